@@ -1,0 +1,53 @@
+#pragma once
+// Everything the project document asks of the user interface: the save
+// question, messages, file dialogs, the clipboard's bytes and its texts. The
+// application implements it once with wxWidgets; tests implement it in
+// memory. A document without one cancels every question and dialog (so no
+// data is discarded unasked) and finds no clipboard data.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDocumentUi
+{
+public:
+    /// Answers to the save question (the message-box button ids).
+    enum NAnswer : int
+    {
+        AnswerCancel = 2,
+        AnswerYes = 6,
+        AnswerNo = 7,
+    };
+
+    /// What a file dialog is shown with.
+    struct SFileDialog
+    {
+        std::wstring defaultExtension; ///< without the dot
+        std::wstring initialName;
+        /// Pairs separated by '|': "label|pattern|label|pattern||".
+        std::wstring filter;
+        bool overwritePrompt = false; ///< also hide-read-only
+    };
+
+    virtual ~CDocumentUi() = default;
+
+    /// Yes, No and Cancel.
+    virtual NAnswer AskSaveChanges(const std::wstring& question) = 0;
+    /// A message with an OK button.
+    virtual void ShowError(const std::wstring& text) = 0;
+    /// False when the user cancels.
+    virtual bool ChooseOpenPath(const SFileDialog& dialog, std::wstring* path) = 0;
+    virtual bool ChooseSavePath(const SFileDialog& dialog, std::wstring* path) = 0;
+    /// The whole data block of the named clipboard format; false when the
+    /// clipboard holds none.
+    virtual bool ReadClipboard(const std::wstring& format, std::vector<std::uint8_t>* block) = 0;
+    /// Puts block on the clipboard under the format; false on failure.
+    virtual bool WriteClipboard(const std::wstring& format, const std::vector<std::uint8_t>& block) = 0;
+    /// The text of a string-table entry in the user's language.
+    virtual std::wstring LoadString(unsigned id, const std::wstring& fallback)
+    {
+        (void)id;
+        return fallback;
+    }
+};
