@@ -1,0 +1,682 @@
+#include "views/wx/TabGrid.h"
+
+#include "data/NumberFormat.h"
+#include "data/TerrionDoc.h"
+#include "grid/GridCtrl.h"
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
+#include "views/DateTimeFormat.h"
+#include "views/wx/CommentDlg.h"
+#include "views/wx/DateTimeDlg.h"
+#include "views/wx/PageEvents.h"
+#include "views/wx/ViewServices.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace
+{
+
+namespace Ids = Resources::Ids;
+
+constexpr TGridColor kTextColor = GridRgb(34, 36, 76);
+constexpr int kHeadingHeight = 26;
+constexpr int kRowHeight = 22;
+/// Above this many rows the selection is counted only when it has changed.
+constexpr int kCountingRowLimit = 40000;
+/// Progress is reported every so many series while filling and expanding.
+constexpr int kFillProgressStep = 31;
+constexpr int kExpandProgressStep = 11;
+
+constexpr std::array<unsigned, CTabGrid::kColumnCount> kHeadings = {
+    Ids::kGridHeadingId,   Ids::kGridHeadingName,  Ids::kGridHeadingDateTime,
+    Ids::kGridHeadingMean, Ids::kGridHeadingTotal, Ids::kGridHeadingStdDev};
+
+/// The ascending sort order of each column; the descending one follows it.
+constexpr std::array<std::uint8_t, CTabGrid::kColumnCount> kAscendingOrder = {1, 5, 3, 7, 9, 11};
+
+CTabGrid::TMenuHook& MenuHook()
+{
+    static CTabGrid::TMenuHook hook;
+    return hook;
+}
+
+std::wstring Text(unsigned id)
+{
+    return Resources::CStringTable::Text(id);
+}
+
+bool IsDetailRow(int row)
+{
+    return row >= 2 && row % 2 == 0;
+}
+
+/// The download time on the local clock in the chosen patterns; "--" for a
+/// time the clock cannot show.
+std::wstring FormatTime(std::int64_t time, std::uint32_t dtFormat)
+{
+    std::tm local{};
+    if (!CDateTimeFormat::ToLocalTime(time, &local))
+        return L"--";
+    return CDateTimeFormat::Format(CDateTimeFormat::GetDateFormatString(dtFormat), local) + L" " +
+           CDateTimeFormat::Format(CDateTimeFormat::GetTimeFormatString(dtFormat), local);
+}
+
+} // namespace
+
+CTabGrid::CTabGrid(wxWindow* parent, CTerrionDoc& doc, CViewServices& services)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
+              L"CTabGrid"),
+      m_doc(doc), m_services(services), m_subscription(doc, *this)
+{
+    // The grid covers the whole page: nothing of the page itself shows.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_grid =
+        new CGridCtrl(this, kGridId, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    Bind(GRID_EVT_NOTIFY, &CTabGrid::OnGridNotify, this);
+    Bind(WM_DOCUMENT_CHANGED, &CTabGrid::OnDocumentChanged, this);
+    Bind(WM_PAGE_REFILL, &CTabGrid::OnRefill, this);
+    Bind(WM_PAGE_SELECT_ALL, [this](wxCommandEvent&) { m_grid->SelectAllCells(); });
+    Bind(WM_PAGE_DELETE, [this](wxCommandEvent&) { DeleteSelected(); });
+    Bind(wxEVT_CHAR_HOOK, &CTabGrid::OnCharHook, this);
+    // Bound after the grid's own handlers, so these see the input first: the
+    // focus answer below tells a pointer from a key by them.
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP})
+        m_grid->Bind(type,
+                     [this](wxMouseEvent& event)
+                     {
+                         m_pointerInput = true;
+                         event.Skip();
+                     });
+    m_grid->Bind(wxEVT_KEY_DOWN,
+                 [this](wxKeyEvent& event)
+                 {
+                     m_pointerInput = false;
+                     event.Skip();
+                 });
+
+    InitGrid();
+}
+
+CTabGrid::~CTabGrid()
+{
+    // The grid goes while the page is still whole: it may notify on its way out.
+    DestroyChildren();
+    m_grid = nullptr;
+}
+
+void CTabGrid::SetMenuTestHook(TMenuHook hook)
+{
+    MenuHook() = std::move(hook);
+}
+
+// ---------------------------------------------------------------- notifications
+
+void CTabGrid::PostDocumentChanged(int hint)
+{
+    if (m_refreshQueued)
+        return;
+    if (hint < 0)
+        m_refreshQueued = true;
+    auto* event = new wxCommandEvent(WM_DOCUMENT_CHANGED, GetId());
+    event->SetInt(hint);
+    wxQueueEvent(this, event);
+}
+
+void CTabGrid::OnDocumentChanged(wxCommandEvent& event)
+{
+    const int hint = event.GetInt();
+    if (hint < 0)
+        m_refreshQueued = false;
+    Fill(hint < 0 ? -1 : hint);
+}
+
+void CTabGrid::PostRefill()
+{
+    auto* event = new wxCommandEvent(WM_PAGE_REFILL, GetId());
+    event->SetInt(m_grid->GetScrollPos32(SB_VERT));
+    wxQueueEvent(this, event);
+}
+
+void CTabGrid::OnRefill(wxCommandEvent& event)
+{
+    Fill(-1);
+    m_grid->SetScrollPos32(SB_VERT, event.GetInt());
+    m_grid->Refresh();
+}
+
+void CTabGrid::OnGridNotify(CGridNotifyEvent& event)
+{
+    const int row = event.GetRow();
+    const int col = event.GetCol();
+    switch (event.GetCode())
+    {
+    case NM_CLICK:
+        OnGridClick(row, col);
+        break;
+    case NM_RCLICK:
+        OnGridRClick(row, col);
+        break;
+    case GRIDN_SELCHANGING:
+        UpdateStatusText(false);
+        break;
+    case GRIDN_SELCHANGED:
+        OnGridSelChanged(row, col);
+        break;
+    case GRIDN_ENDEDIT:
+        OnGridEndEdit(row, col);
+        break;
+    case GRIDN_KEYCOMMAND:
+        if (static_cast<unsigned>(row) == VK_DELETE)
+            DeleteSelected();
+        break;
+    case GRIDN_FOCUSCHANGED:
+        OnFocusChanged(row, col);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTabGrid::OnCharHook(wxKeyEvent& event)
+{
+    // Copy and paste typed in the grid are the page's, never the grid's own; an
+    // open edit keeps its own.
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetEventObject() == m_grid)
+    {
+        const int key = event.GetKeyCode();
+        if (key == 'C' || key == 'V')
+        {
+            wxQueueEvent(this, new wxCommandEvent(key == 'C' ? WM_PAGE_COPY : WM_PAGE_PASTE, GetId()));
+            return;
+        }
+    }
+    event.Skip();
+}
+
+// ---------------------------------------------------------------- filling
+
+void CTabGrid::InitGrid()
+{
+    CGridCtrl& grid = *m_grid;
+    grid.DeleteAllItems();
+    grid.SetWholeRowScrolling(false);
+    grid.SetSortOnHeadingClick(false);
+    grid.SetDefaultCellWidth(100);
+    grid.SetDefaultCellHeight(kRowHeight);
+    grid.SetFixedColumnCount(0);
+    grid.SetFixedRowCount(1);
+    grid.SetAllowRowResize(false);
+    grid.SetAllowColumnResize(true);
+    grid.SetListMode(true);
+    grid.SetRowCount(1);
+    grid.GetDefaultCell(false, false)->SetTextColor(kTextColor);
+    grid.SetRowHeight(0, kHeadingHeight);
+    grid.SetSortColumn(-1);
+    grid.SetColumnCount(kColumnCount);
+    for (int col = 0; col < kColumnCount; ++col)
+        grid.SetItemText(0, col, Text(kHeadings[static_cast<std::size_t>(col)]));
+    // Only the heading row exists: each column fits its heading.
+    grid.AutoSizeColumns();
+    grid.SetColumnWidth(colId, 80);
+    grid.SetColumnWidth(colName, 80);
+    grid.SetColumnWidth(colDateTime, 100);
+    grid.Refresh();
+    UpdateStatusText(true);
+}
+
+void CTabGrid::Fill(int series)
+{
+    const int count = m_doc.GetSeriesCount();
+    if (series >= 0)
+    {
+        // A notification may arrive after its series went: nothing to refresh then.
+        if (series >= count || DetailRow(series) >= m_grid->GetRowCount())
+            return;
+        double smallest = 0.0;
+        double largest = 0.0;
+        m_doc.GetMeanRange(&smallest, &largest);
+        FillRow(series, largest);
+        UpdateSortIndicator();
+    }
+    else
+    {
+        if (count == 0 || m_doc.GetSortOrder() == 0)
+            m_savedWidths.clear();
+        InitGrid();
+        UpdateGrippers();
+        CGridCtrl& grid = *m_grid;
+        grid.SetPrintWithAltColors(true);
+        grid.SetRedraw(false);
+        grid.SetRowCount(2 * count + 1);
+        double smallest = 0.0;
+        double largest = 0.0;
+        m_doc.GetMeanRange(&smallest, &largest);
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % kFillProgressStep == 0)
+                SetProgress(Ids::kGridUpdating, i + 1);
+            MakeDetailRowCells(DetailRow(i), i);
+            MakeSeriesRowCells(SeriesRow(i));
+            FillRow(i, largest);
+        }
+        grid.SetRedraw(true, true);
+        UpdateSortIndicator();
+        UpdateGrippers();
+        if (!m_savedWidths.empty())
+        {
+            const int widths = std::min(static_cast<int>(m_savedWidths.size()), grid.GetColumnCount());
+            for (int col = 0; col < widths; ++col)
+                grid.SetColumnWidth(col, m_savedWidths[static_cast<std::size_t>(col)]);
+            grid.ResetScrollBars();
+        }
+        else
+            FitBarColumn();
+    }
+    m_progressText.clear();
+    SendStatusText();
+    UpdateStatusText(true);
+    m_grid->Refresh();
+}
+
+void CTabGrid::FillRow(int series, double largestMean)
+{
+    CGridCtrl& grid = *m_grid;
+    const int row = SeriesRow(series);
+    grid.SetItemText(row, colId, std::to_wstring(m_doc.GetObjectId(series)));
+    if (m_doc.IsExpanded(series))
+        ShowReport(series, true, true);
+    SetGripper(row, m_doc.IsExpanded(series), m_doc.IsInSummary(series));
+
+    grid.SetItemText(row, colName, m_doc.GetName(series));
+    grid.SetItemText(row, colDateTime, FormatTime(m_doc.GetTime(series), m_services.GetDTFormat()));
+
+    double mean = 0.0;
+    double sd = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+    m_doc.GetStatistics(series, &mean, &sd, &min, &max);
+    SetBar(row, mean, largestMean);
+    grid.SetItemText(row, colMean, CNumberFormat::Fixed(mean, 1) + L" " + CTerrionDoc::GetResistivityUnit());
+
+    const int readings = m_doc.GetReadingCount(series);
+    grid.SetItemText(row, colTotal, std::to_wstring(readings));
+    grid.SetItemText(row, colStdDev, readings <= 1 ? std::wstring(L"--") : CNumberFormat::Fixed(sd, 2));
+}
+
+void CTabGrid::UpdateGrippers()
+{
+    m_doc.ComputeSummaryStatistics();
+    for (int i = 0; i < m_doc.GetSeriesCount() && DetailRow(i) < m_grid->GetRowCount(); ++i)
+        SetGripper(SeriesRow(i), m_doc.IsExpanded(i), m_doc.IsInSummary(i));
+}
+
+void CTabGrid::UpdateSortIndicator()
+{
+    const int order = m_doc.GetSortOrder();
+    if (order == 0)
+    {
+        m_grid->SetSortColumn(-1);
+        m_grid->SetSortAscending(true);
+    }
+    else if (order >= 1 && order <= 2 * kColumnCount)
+    {
+        const auto column =
+            std::find(kAscendingOrder.begin(), kAscendingOrder.end(), (order - 1) / 2 * 2 + 1);
+        m_grid->SetSortColumn(static_cast<int>(column - kAscendingOrder.begin()));
+        m_grid->SetSortAscending(order % 2 == 1);
+    }
+    m_grid->Refresh();
+}
+
+void CTabGrid::FitBarColumn()
+{
+    CGridCtrl& grid = *m_grid;
+    SGridRect last;
+    if (grid.GetRowCount() < 2 || !grid.GetCellRect(1, grid.GetColumnCount() - 1, &last))
+        last = SGridRect{};
+    const int spare = grid.GetClientSize().GetWidth() - last.right - 8;
+    if (spare > 0)
+        grid.SetColumnWidth(colMean, grid.GetColumnWidth(colMean) + spare);
+    grid.ResetScrollBars();
+    grid.Refresh();
+}
+
+// ---------------------------------------------------------------- status texts
+
+void CTabGrid::SetProgress(unsigned labelId, int number)
+{
+    const std::wstring label = Text(labelId);
+    m_progressText = label.empty() ? wxString() : wxString(label + L" " + std::to_wstring(number));
+    SendStatusText();
+}
+
+void CTabGrid::UpdateStatusText(bool force)
+{
+    const CGridCtrl& grid = *m_grid;
+    if (grid.GetRowCount() > kCountingRowLimit && !force)
+        return;
+    const CGridCellPos focus = grid.GetFocusCell();
+    int selected = 0;
+    for (int row = 1; row < grid.GetRowCount(); row += 2)
+        if (grid.IsCellSelected(row, colName) || focus == CGridCellPos(row + 1, colName) ||
+            focus == CGridCellPos(row + 1, colId))
+            ++selected;
+    m_selectionText = wxString(Text(Ids::kGridSelectedObjects)) + L" " + std::to_wstring(selected) +
+                      L"      " + Text(Ids::kGridTotalObjects) + L" " +
+                      std::to_wstring(m_doc.GetSeriesCount()) + L"        ";
+    SendStatusText();
+}
+
+void CTabGrid::SendStatusText()
+{
+    // The main window is the page's own frame; nothing while it closes.
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame && !frame->IsBeingDeleted() && frame->GetStatusBar())
+        frame->SetStatusText(m_selectionText + m_progressText, 0);
+}
+
+// ---------------------------------------------------------------- grid notifications
+
+void CTabGrid::OnGridClick(int row, int col)
+{
+    if (row == 0)
+    {
+        if (m_doc.GetSeriesCount() > 0 && col >= 0 && col < kColumnCount)
+            SortByColumn(col);
+        return;
+    }
+    if (row < 1 || IsDetailRow(row))
+        return;
+    const int series = SeriesOfRow(row);
+    if (series >= m_doc.GetSeriesCount())
+        return;
+    if (col == colId)
+    {
+        // The gripper has flipped the toggle that was clicked; a click
+        // between its images flipped none and changes nothing.
+        bool expanded = false;
+        bool inSummary = false;
+        if (GetGripper(row, &expanded, &inSummary))
+        {
+            if (expanded != m_doc.IsExpanded(series))
+                SetSeriesExpanded(series, expanded, false);
+            if (inSummary != m_doc.IsInSummary(series))
+                m_doc.SetInSummary(series, inSummary);
+        }
+        SyncSelectedFlags();
+        UpdateGrippers();
+    }
+    else
+        SyncSelectedFlags();
+}
+
+void CTabGrid::OnGridSelChanged(int row, int col)
+{
+    UpdateStatusText(true);
+    CGridCtrl& grid = *m_grid;
+    if (row < 1 || col < 0 || m_doc.GetSeriesCount() == 0 || row >= grid.GetRowCount())
+        return;
+    // A series row and its detail row are selected together.
+    if (!IsDetailRow(row))
+    {
+        if (row + 1 < grid.GetRowCount() && !grid.IsCellSelected(row + 1, col))
+            grid.SelectRows(row + 1, col, false, true, true);
+        return;
+    }
+    if (!grid.IsCellSelected(row - 1, col))
+        grid.SelectRows(row - 1, col, false, true, true);
+    const CGridCellPos focus = grid.GetFocusCell();
+    if (focus.row == row)
+        grid.SetFocusCell(row - 1, focus.col);
+}
+
+void CTabGrid::OnFocusChanged(int row, int col)
+{
+    // The grid moves the focus after it told of the new selection, so the
+    // focus is kept on series rows here, once the grid is done with it.
+    const int previous = m_focusRow;
+    m_focusRow = row;
+    if (!IsDetailRow(row) || m_focusFixQueued)
+        return;
+    m_focusFixQueued = true;
+    const bool onward = !m_pointerInput && previous == row - 1;
+    CallAfter([this, row, col, onward] { KeepFocusOnSeriesRow(row, col, onward); });
+}
+
+void CTabGrid::KeepFocusOnSeriesRow(int row, int col, bool onward)
+{
+    m_focusFixQueued = false;
+    CGridCtrl& grid = *m_grid;
+    if (!(grid.GetFocusCell() == CGridCellPos(row, col)))
+        return;
+    // A key that went down from a series into its open report goes on to
+    // the next series; anything else lands on the report's own series.
+    if (onward)
+        grid.OnKeyDown(VK_DOWN);
+    const CGridCellPos focus = grid.GetFocusCell();
+    if (IsDetailRow(focus.row))
+        grid.SetFocusCell(focus.row - 1, focus.col);
+    UpdateStatusText(true);
+}
+
+void CTabGrid::OnGridEndEdit(int row, int col)
+{
+    if (col != colName || row < 1 || IsDetailRow(row))
+        return;
+    const int series = SeriesOfRow(row);
+    if (series >= m_doc.GetSeriesCount())
+        return;
+    m_doc.SetName(series, m_grid->GetItemText(row, col));
+    Fill(series);
+}
+
+void CTabGrid::OnGridRClick(int row, int col)
+{
+    CGridCtrl& grid = *m_grid;
+    if (row < 1 || grid.GetRowCount() <= 1)
+        return;
+    // A detail row stands for its own series, as its series row does.
+    const int series = SeriesOfRow(row);
+    if (series >= m_doc.GetSeriesCount())
+        return;
+    if (!grid.IsCellSelected(row, col))
+    {
+        const int seriesRow = SeriesRow(series);
+        grid.SetSelectedRange(seriesRow, 0, seriesRow, kColumnCount - 1, false, true);
+        UpdateStatusText(true);
+    }
+    if (col == colId)
+        ShowContextMenu();
+    else if (col == colDateTime)
+        EditDateTime(series);
+}
+
+// ---------------------------------------------------------------- the page's operations
+
+void CTabGrid::SortByColumn(int col)
+{
+    if (col < 0 || col >= kColumnCount || m_doc.GetSeriesCount() == 0)
+        return;
+    CGridCtrl& grid = *m_grid;
+    const std::uint8_t ascending = kAscendingOrder[static_cast<std::size_t>(col)];
+    const std::uint8_t order =
+        m_doc.GetSortOrder() == ascending ? static_cast<std::uint8_t>(ascending + 1) : ascending;
+    m_doc.Sort(order);
+    grid.SetSortColumn(col);
+    grid.SetSortAscending(true);
+    m_savedWidths.clear();
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+        m_savedWidths.push_back(grid.GetColumnWidth(c));
+    PostRefill();
+    // The indexes changed: the other views read the series anew.
+    m_doc.NotifyViews(this, -1);
+    UpdateSortIndicator();
+}
+
+void CTabGrid::SetSeriesExpanded(int series, bool expand, bool immediate)
+{
+    SetGripper(SeriesRow(series), expand, m_doc.IsInSummary(series));
+    ShowReport(series, expand, immediate);
+    if (m_doc.IsExpanded(series) != expand)
+        m_doc.SetExpanded(series, expand);
+}
+
+void CTabGrid::OnToggleExpanded(int series)
+{
+    if (series < 0 || series >= m_doc.GetSeriesCount() || DetailRow(series) >= m_grid->GetRowCount())
+        return;
+    SetSeriesExpanded(series, !m_doc.IsExpanded(series), false);
+}
+
+void CTabGrid::OnToggleSummary(int series)
+{
+    if (series < 0 || series >= m_doc.GetSeriesCount())
+        return;
+    m_doc.SetInSummary(series, !m_doc.IsInSummary(series));
+    // Puts back a toggle the document refused.
+    UpdateGrippers();
+}
+
+void CTabGrid::EditComment(int series)
+{
+    if (series < 0 || series >= m_doc.GetSeriesCount())
+        return;
+    CCommentDlg dialog(this);
+    dialog.SetComment(m_doc.GetComment(series));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    m_doc.SetComment(series, dialog.GetComment());
+    m_grid->Refresh();
+}
+
+void CTabGrid::EditDateTime(int series)
+{
+    if (series < 0 || series >= m_doc.GetSeriesCount())
+        return;
+    CDateTimeDlg dialog(this, m_services.GetDTFormat());
+    const std::int64_t time = m_doc.GetTime(series);
+    dialog.SetOriginalTime(time);
+    dialog.SetNewTime(time);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const std::int64_t offset = dialog.GetOffset();
+    if (offset == 0)
+        return;
+    std::vector<int> moved = MarkedSeries();
+    if (std::find(moved.begin(), moved.end(), series) == moved.end())
+        moved.push_back(series);
+    for (const int i : moved)
+    {
+        std::int64_t shifted = 0;
+        if (__builtin_add_overflow(m_doc.GetTime(i), offset, &shifted))
+            continue;
+        m_doc.SetTime(i, shifted);
+        // Each row is refreshed by its own notification.
+        m_doc.NotifyViews(nullptr, i);
+    }
+}
+
+std::vector<int> CTabGrid::MarkedSeries()
+{
+    const CGridCtrl& grid = *m_grid;
+    const CGridCellPos focus = grid.GetFocusCell();
+    std::vector<int> marked;
+    for (int i = 0; i < m_doc.GetSeriesCount() && DetailRow(i) < grid.GetRowCount(); ++i)
+    {
+        const int row = SeriesRow(i);
+        if (grid.IsCellSelected(row, colTotal) || focus == CGridCellPos(row, colTotal))
+            marked.push_back(i);
+    }
+    return marked;
+}
+
+void CTabGrid::SyncSelectedFlags()
+{
+    // The flag is the grid's selection and is never stored: keeping it in
+    // step does not make the project modified.
+    for (int i = 0; i < m_doc.GetSeriesCount() && DetailRow(i) < m_grid->GetRowCount(); ++i)
+        if (TMeasSeries* series = m_doc.GetSeries(i))
+            series->bSelected = m_grid->IsCellSelected(SeriesRow(i), colName);
+}
+
+void CTabGrid::ShowContextMenu()
+{
+    wxMenu menu;
+    menu.Append(menuExpandAll, wxString(Text(Ids::kGridMenuExpandAll)));
+    menu.Append(menuCollapseAll, wxString(Text(Ids::kGridMenuCollapseAll)));
+    menu.AppendSeparator();
+    menu.Append(menuAllToSummary, wxString(Text(Ids::kGridMenuAllToSummary)));
+    menu.Append(menuAllFromSummary, wxString(Text(Ids::kGridMenuAllFromSummary)));
+    menu.Append(menuSelectedToSummary, wxString(Text(Ids::kGridMenuSelectedToSummary)));
+    menu.Append(menuSelectedFromSummary, wxString(Text(Ids::kGridMenuSelectedFromSummary)));
+    const int command = MenuHook() ? MenuHook()(menu) : GetPopupMenuSelectionFromUser(menu);
+    RunMenuCommand(command);
+}
+
+void CTabGrid::RunMenuCommand(int command)
+{
+    switch (command)
+    {
+    case menuExpandAll:
+    case menuCollapseAll:
+        ExpandAll(command == menuExpandAll);
+        break;
+    case menuAllToSummary:
+    case menuAllFromSummary:
+        m_doc.SetAllInSummary(command == menuAllToSummary);
+        break;
+    case menuSelectedToSummary:
+    case menuSelectedFromSummary:
+        // However the series were selected (keys, ranges, select all).
+        SyncSelectedFlags();
+        m_doc.SetSelectedInSummary(command == menuSelectedToSummary);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTabGrid::ExpandAll(bool expand)
+{
+    wxBusyCursor wait;
+    CGridCtrl& grid = *m_grid;
+    grid.SetRedraw(false, false);
+    for (int i = 0; i < m_doc.GetSeriesCount() && DetailRow(i) < grid.GetRowCount(); ++i)
+    {
+        SetSeriesExpanded(i, expand, true);
+        if (expand && i % kExpandProgressStep == 0)
+            SetProgress(Ids::kGridExpanding, i + 1);
+    }
+    grid.SetRedraw(true, true);
+    m_progressText.clear();
+    SendStatusText();
+    Refresh();
+}
+
+void CTabGrid::DeleteSelected()
+{
+    const std::vector<int> marked = MarkedSeries();
+    if (m_services.MessageBox(Ids::kGridDeleteQuestion, wxYES_NO | wxCANCEL | wxICON_QUESTION) == wxID_YES)
+    {
+        for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+            m_doc.RemoveSeries(*it);
+        m_doc.ComputeSummaryStatistics();
+        PostRefill();
+        // The indexes changed: the other views read the series anew.
+        m_doc.NotifyViews(this, -1);
+    }
+    m_grid->SetFocus();
+}
