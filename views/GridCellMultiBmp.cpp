@@ -43,6 +43,18 @@ SGridRect CGridCellMultiBmp::PlacementRect(const MULTIBMPINFO& info, const SGrid
     return SGridRect{x, y, x + size.cx, y + size.cy};
 }
 
+int CGridCellMultiBmp::ImagesRight(int width) const
+{
+    int right = 0;
+    for (const MULTIBMPINFO& info : m_placements)
+    {
+        const SGridRect at = PlacementRect(info, SGridRect{0, 0, width, 0});
+        if (!at.IsEmpty())
+            right = std::max(right, at.right);
+    }
+    return right;
+}
+
 bool CGridCellMultiBmp::Draw(CGridSurface* dc, int row, int col, SGridRect rect, bool eraseBackground,
                              bool forPrinting)
 {

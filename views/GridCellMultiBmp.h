@@ -21,6 +21,9 @@ public:
     /// The image of the placement the last click hit, -1 for none.
     int GetHitId() const { return m_hitId; }
     const std::vector<MULTIBMPINFO>& GetPlacements() const { return m_placements; }
+    /// How far right of the cell's left edge its images reach (hidden ones
+    /// too) in a cell `width` wide; 0 without images.
+    int ImagesRight(int width) const;
 
     /// The base cell (on screen), then the shown images (printable ones only
     /// when the surface prints), then the focus frame over them.

@@ -14,6 +14,19 @@ int CSeriesColumnWidths::Scaled(int width, int averageCharWidth)
     return static_cast<int>(std::min<long long>(scaled, 1 << 20));
 }
 
+int CSeriesColumnWidths::IdWidth(int widestId, int imagesRight, int margin)
+{
+    return std::max(kIdWidth, imagesRight + std::max(widestId, 0) + margin);
+}
+
+int CSeriesColumnWidths::HeadingHeight(int textHeight, int descent)
+{
+    // A cell draws its text one pixel above the middle, half its height up;
+    // the top of a line, as high as its descent, is above the capitals.
+    const int blank = std::clamp(descent, 0, kSortArrowRows);
+    return std::max(kHeadingHeight, 2 * (kSortArrowRows + 1 - blank + std::max(textHeight, 0) / 2));
+}
+
 CSeriesColumnWidths::SWidths CSeriesColumnWidths::Compute(CTextMeasure& measure,
                                                           const std::wstring& datePattern,
                                                           const std::wstring& timePattern, int cellPadding)

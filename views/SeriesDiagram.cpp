@@ -95,11 +95,14 @@ SSeriesDiagramLayout CSeriesDiagram::Layout(int x, int y, int width, int height,
     layout.title = h.heading;
     layout.orderLabel = h.orderLabel;
     const int t = h.width;
-    const int top = y + m_p + static_cast<int>(1.2 * h.height);
 
     // The value axis' room, then the bars in what it leaves.
     m_fonts.Select(m_dc, NReportFont::Plain);
     const int ch = m_dc.GetTextExtent(L"5").cy;
+    // The unit stands in the margin above the chart, under the title: a
+    // larger font pushes the chart down until the two lines keep apart.
+    const int unitHeight = m_dc.GetTextExtent(CTerrionDoc::GetResistivityUnit()).cy;
+    const int top = std::max(y + m_p + static_cast<int>(1.2 * h.height), y + h.height + unitHeight);
     SGraphGridSettings trial = AxisSettings();
     trial.rect = SGridRect{0, 0, 100, height - 2 * m_p - ch};
     trial.xMax = 10.0;

@@ -25,6 +25,7 @@ namespace
 namespace Ids = Resources::Ids;
 
 constexpr int kResetId = 201;
+constexpr int kPreviewId = 207;
 
 } // namespace
 
@@ -38,7 +39,8 @@ CAppSettings::CAppSettings(wxWindow* parent, CTerrionLinkApp& app)
     languageBox->Add(m_languages, 0, wxEXPAND | wxALL, 5);
     top->Add(languageBox, 0, wxEXPAND | wxALL, 8);
 
-    auto* formatBox = new wxStaticBoxSizer(wxHORIZONTAL, this, WxText(Ids::kAppDateTimeFormat));
+    auto* formatBox = new wxStaticBoxSizer(new wxStaticBox(this, kPreviewId, WxText(Ids::kAppDateTimeFormat)),
+                                           wxHORIZONTAL);
     m_preview = formatBox->GetStaticBox();
     auto* dateBox = new wxStaticBoxSizer(wxVERTICAL, m_preview, WxText(Ids::kAppDateFormat));
     m_dates = new wxChoice(dateBox->GetStaticBox(), 205);
@@ -80,7 +82,15 @@ CAppSettings::CAppSettings(wxWindow* parent, CTerrionLinkApp& app)
     Bind(wxEVT_BUTTON, &CAppSettings::OnOk, this, wxID_OK);
 
     // The preview grows with the longest pattern: keep room for it.
-    m_preview->SetLabel(WxText(Ids::kAppDateTimeFormat) + L"  September 30/09/2000 12:00 PM");
+    const wxString widest = WxText(Ids::kAppDateTimeFormat) + L"  September 30/09/2000 12:00 PM";
+    m_preview->SetLabel(widest);
+    // The frame indents its label: measured text, the indent on both sides
+    // and the frame's borders, whatever the desktop's text scale.
+    int topBorder = 0;
+    int otherBorder = 0;
+    m_preview->GetBordersForSizer(&topBorder, &otherBorder);
+    formatBox->SetMinSize(wxSize(
+        m_preview->GetTextExtent(widest).GetWidth() + 2 * otherBorder + 4 * m_preview->GetCharWidth(), -1));
     Fit();
     ShowPreview();
     CentreOnParent();

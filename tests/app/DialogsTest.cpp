@@ -2,6 +2,8 @@
 // progress dialog and the wxConfig settings store.
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/Screenshots.h"
+#include "tests/support/NativeWindows.h"
 
 #include "app/shell/AboutDlg.h"
 #include "app/shell/AppSettings.h"
@@ -72,6 +74,29 @@ TEST_F(CDialogsTest, ThePreviewFollowsTheChosenPatterns)
     EXPECT_EQ(dialog.DateList()->GetSelection(), 0);
     EXPECT_EQ(dialog.TimeList()->GetSelection(), 0);
     EXPECT_EQ(dialog.LanguageList()->GetSelection(), 0);
+}
+
+TEST_F(CDialogsTest, AtALargerTextScaleThePreviewIsShownWhole)
+{
+    // 144 dots per inch: the desktop's text at 150 %.
+    const double before = SetTextResolution(144);
+    {
+        CAppSettings dialog(&Frame(), App());
+        dialog.Show();
+        for (int time = 0; time < 4; ++time)
+        {
+            Choose(dialog.TimeList(), time);
+            for (int i = 0; i < 10; ++i)
+            {
+                Pump();
+                wxMilliSleep(10);
+            }
+            EXPECT_EQ(HiddenLabelWidth(dialog.FindWindow(207)), 0) << dialog.ShownPreview();
+        }
+        EXPECT_TRUE(SaveArtefact(ScreenImage(dialog.GetScreenRect()), L"settings_150_percent.png"));
+        dialog.Hide();
+    }
+    SetTextResolution(before);
 }
 
 TEST_F(CDialogsTest, OkStoresTheFormatAndRaisesOnlyTheFormatFlag)

@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace TerrionTest
@@ -195,6 +196,17 @@ double SetTextResolution(double dpi)
     const double before = gdk_screen_get_resolution(screen);
     gdk_screen_set_resolution(screen, dpi);
     return before;
+}
+
+int HiddenLabelWidth(wxWindow* staticBox)
+{
+    GtkWidget* label = gtk_frame_get_label_widget(GTK_FRAME(staticBox->GetHandle()));
+    if (!label)
+        return -1;
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(label, &minimum, &natural);
+    return std::max(0, natural - gtk_widget_get_allocated_width(label));
 }
 
 } // namespace TerrionTest

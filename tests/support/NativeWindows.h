@@ -66,4 +66,8 @@ wxRect ToolScreenRect(wxToolBar* toolBar, int toolId);
 /// desktop text scale, as GDK_DPI_SCALE=1.5 gives); the one it had.
 double SetTextResolution(double dpi);
 
+/// How many pixels of a static box's label GTK leaves unshown (the label's
+/// natural width beyond the width it was given); -1 without a label.
+int HiddenLabelWidth(wxWindow* staticBox);
+
 } // namespace TerrionTest

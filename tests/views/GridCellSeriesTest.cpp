@@ -517,17 +517,19 @@ TEST(GridCellSeries, AtLargerTextNoTextPassesItsColumnOrTheReportsEdge)
                              << "series " << i << ", " << width << (printing ? ", printed" : ""));
                 CLargeTextSurface dc(printing);
                 g.Report(i)->Draw(&dc, 2 * i + 2, 1, SGridRect{0, 0, width, 2000}, false, printing);
-                // The level texts of the blocks (the bars' turned values aside), as boxes.
+                // The level texts of the blocks (the bars' turned values aside), as
+                // boxes; the unit over the value axis stands on its bottom edge.
                 std::vector<std::pair<SGridRect, std::wstring>> boxes;
                 for (const auto& op : dc.Of(NOp::Text))
                 {
-                    if (op.font.escapement != 0 || op.text == CTerrionDoc::GetResistivityUnit())
+                    if (op.font.escapement != 0)
                         continue;
                     const int w = dc.GetTextExtent(op.text).cx;
                     const int left = op.align == NGridTextAlign::Right    ? op.rect.left - w
                                      : op.align == NGridTextAlign::Center ? op.rect.left - w / 2
                                                                           : op.rect.left;
-                    boxes.push_back({SGridRect{left, op.rect.top, left + w, op.rect.top + 19}, op.text});
+                    const int top = op.valign == NGridTextVAlign::Bottom ? op.rect.top - 19 : op.rect.top;
+                    boxes.push_back({SGridRect{left, top, left + w, top + 19}, op.text});
                 }
                 ASSERT_FALSE(boxes.empty());
                 for (std::size_t a = 0; a < boxes.size(); ++a)

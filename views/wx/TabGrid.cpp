@@ -9,6 +9,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/DateTimeFormat.h"
+#include "views/GridCellDetailGripper.h"
 #include "views/ReportLayoutSurface.h"
 #include "views/SeriesImages.h"
 #include "views/SurfaceTextMeasure.h"
@@ -35,7 +36,6 @@ namespace
 namespace Ids = Resources::Ids;
 
 constexpr TGridColor kTextColor = GridRgb(34, 36, 76);
-constexpr int kHeadingHeight = 26;
 constexpr int kRowHeight = 22;
 /// Above this many rows the selection is counted only when it has changed.
 constexpr int kCountingRowLimit = 40000;
@@ -274,7 +274,7 @@ void CTabGrid::InitGrid()
     grid.SetListMode(true);
     grid.SetRowCount(1);
     grid.GetDefaultCell(false, false)->SetTextColor(kTextColor);
-    grid.SetRowHeight(0, kHeadingHeight);
+    grid.SetRowHeight(0, HeadingHeight());
     grid.SetSortColumn(-1);
     grid.SetColumnCount(kColumnCount);
     for (int col = 0; col < kColumnCount; ++col)
@@ -282,7 +282,7 @@ void CTabGrid::InitGrid()
     // Only the heading row exists: each column fits its heading.
     grid.AutoSizeColumns();
     m_meanHeadingWidth = grid.GetColumnWidth(colMean);
-    grid.SetColumnWidth(colId, 80);
+    grid.SetColumnWidth(colId, IdColumnWidth());
     const CSeriesColumnWidths::SWidths widths = TextColumnWidths();
     grid.SetColumnWidth(colName, widths.name);
     grid.SetColumnWidth(colDateTime, widths.dateTime);
@@ -384,11 +384,38 @@ void CTabGrid::ApplyColumnWidths()
         const int widths = std::min(static_cast<int>(m_savedWidths.size()), grid.GetColumnCount());
         for (int col = 0; col < widths; ++col)
             grid.SetColumnWidth(col, m_savedWidths[static_cast<std::size_t>(col)]);
+        // The IDs keep clear of the row's pictures in a new font too.
+        grid.SetColumnWidth(colId, std::max(grid.GetColumnWidth(colId), IdColumnWidth()));
         grid.ResetScrollBars();
     }
     else
         FitBarColumn();
     grid.SetRedraw(false);
+}
+
+int CTabGrid::HeadingHeight()
+{
+    std::unique_ptr<CGridSurface> surface = m_grid->GetHost()->HostMeasureSurface();
+    if (!surface)
+        return CSeriesColumnWidths::kHeadingHeight;
+    surface->SetFont(m_grid->GetGridFont());
+    return CSeriesColumnWidths::HeadingHeight(surface->GetTextExtent(L"a").cy,
+                                              surface->GetFontMetrics().descent);
+}
+
+int CTabGrid::IdColumnWidth()
+{
+    std::unique_ptr<CGridSurface> surface = m_grid->GetHost()->HostMeasureSurface();
+    if (!surface)
+        return CSeriesColumnWidths::kIdWidth;
+    CSurfaceTextMeasure measure(*surface, m_grid->GetGridFont());
+    int widest = 0;
+    for (int i = 0; i < m_doc.GetSeriesCount(); ++i)
+        widest = std::max(widest, measure.TextWidth(std::to_wstring(m_doc.GetObjectId(i))));
+    CGridCellDetailGripper gripper;
+    gripper.SetImageList(&CSeriesImages::GridImages());
+    return CSeriesColumnWidths::IdWidth(widest, gripper.ImagesRight(CSeriesColumnWidths::kIdWidth),
+                                        m_grid->GetDefaultCell(false, false)->GetMargin());
 }
 
 CSeriesColumnWidths::SWidths CTabGrid::TextColumnWidths()
