@@ -30,7 +30,7 @@ constexpr unsigned kArchiveBuffer = 1024;
 constexpr unsigned kFileBuffer = 64 * 1024;
 constexpr std::uint32_t kRamFlags = StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways;
 constexpr const wchar_t* kClipStream = L"RAM:ClipRamStream";
-constexpr const wchar_t* kFilter = L"Terrionlink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
+constexpr const wchar_t* kFilter = L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
 
 CVersion g_projectFormatVersion;
 

@@ -194,7 +194,7 @@ TEST_F(TerrionDocTest, OpenDialogAndCancel)
     EXPECT_FALSE(doc.Open(L"", false));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].initialName, L"*.vnr");
-    EXPECT_EQ(ui.dialogs[0].filter, L"Terrionlink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||");
+    EXPECT_EQ(ui.dialogs[0].filter, L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||");
     ui.paths = {GoldenPath("one_series.vnr").wstring()};
     EXPECT_TRUE(doc.Open(L"", false));
     EXPECT_EQ(doc.GetSeriesCount(), 1);
