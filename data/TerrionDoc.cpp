@@ -30,7 +30,7 @@ constexpr unsigned kArchiveBuffer = 1024;
 constexpr unsigned kFileBuffer = 64 * 1024;
 constexpr std::uint32_t kRamFlags = StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways;
 constexpr const wchar_t* kClipStream = L"RAM:ClipRamStream";
-constexpr const wchar_t* kFilter = L"Terrionlink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
+constexpr const wchar_t* kFilter = L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
 
 CVersion g_projectFormatVersion;
 
@@ -236,6 +236,7 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     // Written completely beside the target first, then renamed over it: a
     // failure anywhere leaves the old file as it was.
     int error = 0;
+    std::wstring cause;
     try
     {
         StreamIO::CAtomicFileWriter writer(path);
@@ -247,10 +248,12 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     catch (const StreamIO::CFileException& e)
     {
         error = e.GetOsError();
+        cause = e.GetCause();
     }
     catch (const std::bad_alloc&)
     {
         error = StreamIO::errOutOfMemory;
+        cause = StreamIO::SystemErrorText(StreamIO::ErrnoFromWin32Error(error));
     }
     catch (const std::exception&)
     {
@@ -258,9 +261,14 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     }
     if (error != 0)
     {
+        // The number alone says nothing to the user: the system's words for
+        // the cause (a full disk, a read-only folder) come with it.
         wchar_t code[32];
         std::swprintf(code, 32, L" (error %d)", error);
-        ReportError(CStringTable::Text(Ids::kProjectNotSaved) + L"\n" + path + code);
+        std::wstring text = CStringTable::Text(Ids::kProjectNotSaved) + L"\n" + path + code;
+        if (!cause.empty())
+            text += L"\n" + cause;
+        ReportError(text);
         return false;
     }
     m_bModified = false;

@@ -117,7 +117,7 @@ void CAtomicFileWriter::Discard()
 void CAtomicFileWriter::Fail(int posixError)
 {
     Discard();
-    CFileException::ThrowOsError(Win32ErrorFromErrno(posixError), m_targetName);
+    CFileException::ThrowOsError(Win32ErrorFromErrno(posixError), m_targetName, posixError);
 }
 
 void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)

@@ -1,6 +1,8 @@
 #pragma once
 // The exception every stream throws for a refused system call or misuse.
-// It carries the Win32 error number and the name of the stream that failed.
+// It carries the Win32 error number and the name of the stream that failed,
+// and for a refused system call the errno value it came from, whose words
+// tell the user the cause (several errno values share one Win32 number).
 
 #include <stdexcept>
 #include <string>
@@ -11,18 +13,25 @@ namespace StreamIO
 class CFileException : public std::runtime_error
 {
 public:
-    CFileException(int osError, std::wstring fileName);
+    /// systemError: the errno value the failure came from, 0 when unknown.
+    CFileException(int osError, std::wstring fileName, int systemError = 0);
 
     /// The Win32 error number (never 0).
     int GetOsError() const { return m_nOsError; }
+    /// The errno value behind the error: the one the system reported, else
+    /// the one the Win32 number stands for; 0 when there is none.
+    int GetSystemError() const { return m_nSystemError; }
+    /// The system's words for the cause; empty when there are none.
+    std::wstring GetCause() const;
     /// The name of the stream that threw, as it was opened.
     const std::wstring& GetFileName() const { return m_strFileName; }
 
     /// Throws a CFileException for osError; an osError of 0 throws nothing.
-    static void ThrowOsError(int osError, const std::wstring& fileName);
+    static void ThrowOsError(int osError, const std::wstring& fileName, int systemError = 0);
 
 private:
     int m_nOsError;
+    int m_nSystemError;
     std::wstring m_strFileName;
 };
 

@@ -123,15 +123,16 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
 
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
 
     struct stat info
     {
     };
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
     {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        ThrowError(errAccessDenied);
+        ThrowError(errAccessDenied, error);
     }
 
     if (port != 0)
@@ -146,7 +147,7 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         {
             ::close(fd);
-            ThrowError(errAccessDenied);
+            ThrowError(errAccessDenied, EBUSY); // the port is in use
         }
         ioctl(fd, TIOCEXCL);
         termios tio{};
@@ -163,7 +164,7 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         {
             const int error = errno;
             ::close(fd);
-            ThrowError(Win32ErrorFromErrno(error));
+            ThrowSystemError(error);
         }
         m_bTerminal = true;
         m_timeouts = SCommTimeouts{};
@@ -193,7 +194,7 @@ void CFileStream::Close()
         error = errno;
     CloseDescriptors();
     if (error != 0)
-        ThrowError(Win32ErrorFromErrno(error));
+        ThrowSystemError(error);
 }
 
 void CFileStream::Flush()
@@ -202,7 +203,7 @@ void CFileStream::Flush()
         return;
     const int result = m_bTerminal ? tcdrain(m_hFile) : fsync(m_hFile);
     if (result != 0 && !IsIgnorableSyncError(errno))
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
 }
 
 bool CFileStream::GetTimeouts(int* readMs, int* writeMs)
@@ -268,7 +269,7 @@ bool CFileStream::WaitTerminal(short events, std::int64_t deadlineMs, std::uint6
         {
             if (errno == EINTR)
                 continue;
-            ThrowError(Win32ErrorFromErrno(errno));
+            ThrowSystemError(errno);
         }
         if (ready == 0)
             return false;
@@ -328,17 +329,22 @@ template <typename TMove> int CFileStream::Transfer(bool writing, int length, TM
             continue;
         }
         if (n < 0)
-            ThrowTerminalError(Win32ErrorFromErrno(errno));
+            ThrowTerminalSystemError(errno);
         break; // end of the file
     }
     return moved;
 }
 
-void CFileStream::ThrowTerminalError(int error)
+void CFileStream::ThrowTerminalError(int error, int systemError)
 {
     if (m_bTerminal && error == errIoDevice)
         m_bLineLost = true;
-    ThrowError(error);
+    ThrowError(error, systemError);
+}
+
+void CFileStream::ThrowTerminalSystemError(int posixError)
+{
+    ThrowTerminalError(Win32ErrorFromErrno(posixError), posixError);
 }
 
 int CFileStream::Read(void* buffer, int length)
@@ -383,7 +389,7 @@ int CFileStream::GetLength()
     {
     };
     if (fstat(m_hFile, &info) != 0)
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
     return static_cast<int>(static_cast<std::uint32_t>(info.st_size));
 }
 
@@ -430,12 +436,12 @@ int CFileStream::Seek(int offset, NSeekOrigin origin)
         base = fstat(m_hFile, &info) == 0 ? info.st_size : -1;
     }
     if (base < 0)
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
     if (base + offset < 0)
         ThrowError(errNegativeSeek);
     const off_t position = lseek(m_hFile, base + offset, SEEK_SET);
     if (position < 0)
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
     return static_cast<int>(position);
 }
 
@@ -445,7 +451,7 @@ void CFileStream::SetEndOfFile()
         ThrowError(errWriteFault);
     const off_t position = lseek(m_hFile, 0, SEEK_CUR);
     if (position < 0 || ftruncate(m_hFile, position) != 0)
-        ThrowError(Win32ErrorFromErrno(errno));
+        ThrowSystemError(errno);
 }
 
 } // namespace StreamIO

@@ -51,7 +51,9 @@ protected:
     int GetFd() const { return m_hFile; }
     bool IsTerminal() const { return m_bTerminal; }
     /// Throws error; an I/O device error on a terminal marks the line lost.
-    void ThrowTerminalError(int error);
+    void ThrowTerminalError(int error, int systemError = 0);
+    /// The same for a refused system call, with its errno value.
+    void ThrowTerminalSystemError(int posixError);
 
 private:
     // The communications time-outs of the handle, kept as Windows keeps them.

@@ -73,10 +73,15 @@ int CIoStream::SetPosition(int /*position*/)
     return 0;
 }
 
-void CIoStream::ThrowError(int error)
+void CIoStream::ThrowError(int error, int systemError)
 {
     m_nLastError = error;
-    CFileException::ThrowOsError(error, m_strName);
+    CFileException::ThrowOsError(error, m_strName, systemError);
+}
+
+void CIoStream::ThrowSystemError(int posixError)
+{
+    ThrowError(Win32ErrorFromErrno(posixError), posixError);
 }
 
 CIoStream* CIoStream::FromHandle(std::uint32_t handle)

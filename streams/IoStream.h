@@ -95,8 +95,11 @@ public:
 
 protected:
     void SetError(int error) { m_nLastError = error; }
-    /// Stores error and throws it as CFileException (nothing for 0).
-    void ThrowError(int error);
+    /// Stores error and throws it as CFileException (nothing for 0);
+    /// systemError is the errno value it came from, when there is one.
+    void ThrowError(int error, int systemError = 0);
+    /// Throws the Win32 code of a refused system call, with its errno value.
+    void ThrowSystemError(int posixError);
     void SetNameAndFlags(const std::wstring& name, std::uint32_t openFlags)
     {
         m_strName = name;

@@ -1,7 +1,10 @@
 #pragma once
 // The error numbers that streams keep and throw. They are the Win32 codes the
 // instrument library and the project document have always used; callers and
-// messages test these values, so they never change.
+// messages test these values, so they never change. A number alone tells a
+// Linux user nothing, so messages add the system's own words for the cause.
+
+#include <string>
 
 namespace StreamIO
 {
@@ -52,5 +55,13 @@ enum NWin32Error : int
 
 /// Translates a POSIX errno value into the Win32 code that callers expect.
 int Win32ErrorFromErrno(int posixError);
+
+/// The errno value a Win32 code stands for, for when only the code is known;
+/// 0 for codes of the program's own (end of data, wrong header, ...).
+int ErrnoFromWin32Error(int win32Error);
+
+/// The system's description of a POSIX errno value, in the language the
+/// system gives it ("No space left on device"); empty for 0.
+std::wstring SystemErrorText(int posixError);
 
 } // namespace StreamIO

@@ -27,8 +27,11 @@ long CWxUserPrompts::Style(NButtons buttons, NIcon icon)
         style = wxYES_NO;
         break;
     case buttonsYesNoCancel:
-    case buttonsAbortRetryIgnore:
         style = wxYES_NO | wxCANCEL;
+        break;
+    case buttonsAbortRetryIgnore:
+        // Abort is the box's first button and its default, as on Windows.
+        style = wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT;
         break;
     }
     switch (icon)
@@ -60,10 +63,11 @@ CUserPrompts::NAnswer CWxUserPrompts::AnswerOf(NButtons buttons, int result)
     case buttonsYesNoCancel:
         return result == wxID_YES ? answerYes : (result == wxID_NO ? answerNo : answerCancel);
     case buttonsAbortRetryIgnore:
-        // Escape gives Cancel, which is Ignore here; a box closed otherwise aborts.
+        // Cancel reads Abort, No Retry and Yes Ignore; Escape and the close
+        // box give Cancel, so they abort as well.
         if (result == wxID_NO)
             return answerRetry;
-        return result == wxID_CANCEL ? answerIgnore : answerAbort;
+        return result == wxID_YES ? answerIgnore : answerAbort;
     }
     return answerCancel;
 }
@@ -71,10 +75,14 @@ CUserPrompts::NAnswer CWxUserPrompts::AnswerOf(NButtons buttons, int result)
 CUserPrompts::NAnswer CWxUserPrompts::ShowMessage(wxWindow* owner, const SMessage& message)
 {
     wxMessageDialog dialog(owner, message.text, message.caption, Style(message.buttons, message.icon));
+    // Buttons other than OK, Cancel, Yes and No have no stock label in a wx
+    // box: they get texts, and the answer follows what each button reads.
     if (message.buttons == buttonsRetryCancel)
         dialog.SetOKCancelLabels(WxText(Resources::Ids::kButtonRetry), WxText(Resources::Ids::kButtonCancel));
     else if (message.buttons == buttonsAbortRetryIgnore)
-        dialog.SetYesNoCancelLabels(wxID_ABORT, WxText(Resources::Ids::kButtonRetry), wxID_IGNORE);
+        dialog.SetYesNoCancelLabels(WxText(Resources::Ids::kButtonIgnore),
+                                    WxText(Resources::Ids::kButtonRetry),
+                                    WxText(Resources::Ids::kButtonAbort));
     return AnswerOf(message.buttons, dialog.ShowModal());
 }
 

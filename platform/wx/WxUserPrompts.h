@@ -9,7 +9,8 @@ class CWxUserPrompts : public CUserPrompts
 public:
     /// The wx button and icon flags of a kind of box: the one place where
     /// kinds become styles. Retry/Cancel is an OK/Cancel box and
-    /// Abort/Retry/Ignore a Yes/No/Cancel box, relabelled.
+    /// Abort/Retry/Ignore a Cancel/No/Yes box, relabelled in that order, so
+    /// that Escape and the close box (both Cancel) abort.
     static long Style(NButtons buttons, NIcon icon);
     /// The answer a box of those buttons gave when it returned result (wxID_...).
     static NAnswer AnswerOf(NButtons buttons, int result);

@@ -200,7 +200,7 @@ TEST_F(CUpdateServicesTest, StartUpCheckAndConnectionBringTheNewVersionMenu)
     EXPECT_EQ(bar->GetMenu(bar->GetMenuCount() - 1), menu);
     EXPECT_EQ(bar->GetMenuLabelText(bar->GetMenuCount() - 1), "New Version available!");
     ASSERT_EQ(menu->GetMenuItemCount(), 2u);
-    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Upate TerrionLink to Version 9.0.1");
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Update TerrionLink to Version 9.0.1");
     EXPECT_EQ(menu->FindItemByPosition(1)->GetItemLabelText(), "Update Terrion to version 2.3.0");
     EXPECT_EQ(menu->FindItemByPosition(1)->GetId(), AppIds::ToWindowId(AppIds::kDeviceUpgrade));
     // The server was reached: the counters start again.

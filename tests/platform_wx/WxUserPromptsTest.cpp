@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TerrionTest
@@ -39,10 +40,10 @@ TEST(WxUserPrompts, EachKindOfBoxHasItsButtonsAndIcon)
         {P::buttonsYesNo, P::iconQuestion, wxYES_NO | wxICON_QUESTION},
         {P::buttonsYesNo, P::iconExclamation, wxYES_NO | wxICON_EXCLAMATION},
         {P::buttonsYesNoCancel, P::iconQuestion, wxYES_NO | wxCANCEL | wxICON_QUESTION},
-        // Relabelled: OK is Retry; Yes, No and Cancel are Abort, Retry and Ignore.
+        // Relabelled: OK is Retry; Cancel, No and Yes are Abort, Retry and Ignore.
         {P::buttonsRetryCancel, P::iconQuestion, wxOK | wxCANCEL | wxICON_QUESTION},
         {P::buttonsRetryCancel, P::iconExclamation, wxOK | wxCANCEL | wxICON_EXCLAMATION},
-        {P::buttonsAbortRetryIgnore, P::iconError, wxYES_NO | wxCANCEL | wxICON_ERROR},
+        {P::buttonsAbortRetryIgnore, P::iconError, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR},
     };
     for (const SStyleCase& c : cases)
         EXPECT_EQ(CWxUserPrompts::Style(c.buttons, c.icon), c.style) << c.buttons << "/" << c.icon;
@@ -71,9 +72,9 @@ TEST(WxUserPrompts, EachButtonGivesItsAnswerAndClosingTheLastOne)
         {P::buttonsRetryCancel, wxID_OK, P::answerRetry},
         {P::buttonsRetryCancel, wxID_CANCEL, P::answerCancel},
         {P::buttonsRetryCancel, wxID_NONE, P::answerCancel},
-        {P::buttonsAbortRetryIgnore, wxID_YES, P::answerAbort},
+        {P::buttonsAbortRetryIgnore, wxID_CANCEL, P::answerAbort},
         {P::buttonsAbortRetryIgnore, wxID_NO, P::answerRetry},
-        {P::buttonsAbortRetryIgnore, wxID_CANCEL, P::answerIgnore},
+        {P::buttonsAbortRetryIgnore, wxID_YES, P::answerIgnore},
         {P::buttonsAbortRetryIgnore, wxID_NONE, P::answerAbort},
     };
     for (const SAnswerCase& c : cases)
@@ -102,6 +103,66 @@ TEST(WxUserPrompts, ARealRetryBoxBelongsToItsOwnerAndAnswersThroughItsButtons)
     {
         CBoxAnswerer yes(true);
         EXPECT_EQ(prompts.Ask(owner, L"Delete?", P::buttonsYesNo, P::iconQuestion), P::answerYes);
+    }
+    owner->Destroy();
+    wxYield();
+}
+
+/// Every wx assertion that fails while it lives, kept instead of shown.
+class CAssertionRecorder
+{
+public:
+    CAssertionRecorder() : m_previous(wxSetAssertHandler(&CAssertionRecorder::Record)) { Failed().clear(); }
+    ~CAssertionRecorder() { wxSetAssertHandler(m_previous); }
+    CAssertionRecorder(const CAssertionRecorder&) = delete;
+    CAssertionRecorder& operator=(const CAssertionRecorder&) = delete;
+
+    static std::vector<std::string>& Failed()
+    {
+        static std::vector<std::string> failed;
+        return failed;
+    }
+
+private:
+    static void Record(const wxString& file, int line, const wxString&, const wxString& cond,
+                       const wxString& msg)
+    {
+        Failed().push_back(wxString::Format("%s:%d: %s %s", file, line, cond, msg).utf8_string());
+    }
+
+    wxAssertHandler_t m_previous;
+};
+
+// The box of a file that cannot be written: its three buttons read Retry,
+// Abort and Ignore (GTK puts Cancel, which Escape and the close box give, in
+// the middle: that one is Abort), each answers what it reads, Abort is the
+// default as on Windows, and wx asserts nothing on the way.
+TEST(WxUserPrompts, ARealAbortRetryIgnoreBoxAnswersWhatEachButtonReads)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(400, 300));
+    owner->Show();
+    CWxUserPrompts prompts;
+    const std::vector<std::wstring> buttons = {L"Retry", L"Abort", L"Ignore"};
+    const std::pair<std::wstring, P::NAnswer> cases[] = {
+        {L"Abort", P::answerAbort},
+        {L"Retry", P::answerRetry},
+        {L"Ignore", P::answerIgnore},
+        {CBoxScript::kEscape, P::answerAbort},
+        {CBoxScript::kCloseBox, P::answerAbort},
+    };
+    for (const auto& [action, expected] : cases)
+    {
+        CAssertionRecorder assertions;
+        CBoxScript script({action});
+        EXPECT_EQ(prompts.Ask(owner, L"The file could not be created: /x/data.csv!",
+                              P::buttonsAbortRetryIgnore, P::iconError),
+                  expected)
+            << action;
+        EXPECT_EQ(script.Missed(), 0) << action;
+        ASSERT_EQ(script.Boxes().size(), 1u) << action;
+        EXPECT_EQ(script.Boxes()[0], buttons) << action;
+        EXPECT_EQ(script.Defaults()[0], L"Abort") << action;
+        EXPECT_EQ(CAssertionRecorder::Failed(), std::vector<std::string>()) << action;
     }
     owner->Destroy();
     wxYield();

@@ -6,12 +6,25 @@
 #include "ProjectFixtures.h"
 
 #include "data/DocumentSubscription.h"
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
+#include "streams/TextCodec.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sched.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace TerrionTest;
 namespace fs = std::filesystem;
@@ -151,6 +164,128 @@ TEST_F(TerrionDocTest, FailedSaveAsKeepsThePath)
     EXPECT_EQ(FilesInTemp(), (std::vector<fs::path>{"a.vnr", "folder.vnr"}));
 }
 
+/// Writes text into an existing file, false when it cannot.
+bool WriteProcFile(const char* path, const std::string& text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return written;
+}
+
+/// A mount namespace of the process's own (in a user namespace of its own
+/// where the process may not make one otherwise).
+bool OwnMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) != 0)
+    {
+        const std::string uid = std::to_string(getuid());
+        const std::string gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        WriteProcFile("/proc/self/setgroups", "deny");
+        if (!WriteProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+            !WriteProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+            return false;
+    }
+    return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+/// Runs action in a child process in which folder holds a small file system
+/// of its own (a tmpfs mounted with flags and options) and returns what the
+/// action returns; nothing when the system lets no such mount be made.
+std::optional<std::wstring> WithOwnFileSystem(const fs::path& folder, unsigned long flags,
+                                              const char* options,
+                                              const std::function<std::wstring()>& action)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(pipeFds[0]);
+        if (!OwnMountNamespace() || mount("tmpfs", folder.c_str(), "tmpfs", flags, options) != 0)
+            _exit(77);
+        const std::string text = StreamIO::CTextCodec::ToUtf8(action());
+        const bool written = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        _exit(written ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return StreamIO::CTextCodec::FromUtf8(text);
+}
+
+/// Fills the file system that holds folder up to its last byte.
+void FillUp(const fs::path& folder)
+{
+    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+    if (!filler)
+        return;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0)
+    {
+    }
+    std::fclose(filler);
+}
+
+// A failed save names the file, the Win32 number it always showed, and the
+// system's own words for the cause, which the number alone does not tell
+// (a directory at the path and a read-only folder both are error 5).
+TEST_F(TerrionDocTest, AFailedSaveSaysWhyInTheSystemsWords)
+{
+    doc.AddSeries({ObjectA(), ObjectB()}, false);
+    fs::create_directory(temp / "folder.vnr");
+    std::ofstream(temp / "plain") << "a file, not a folder";
+    const std::wstring heading = Resources::CStringTable::Text(Resources::Ids::kProjectNotSaved);
+    const auto message = [&](const fs::path& path, const std::wstring& tail)
+    { return heading + L"\n" + path.wstring() + tail; };
+    const auto save = [&](const fs::path& path)
+    {
+        ui.errors.clear();
+        EXPECT_FALSE(doc.SaveFile(path.wstring())) << path;
+        return ui.errors.empty() ? std::wstring() : ui.errors.back();
+    };
+
+    struct SCase
+    {
+        fs::path path;
+        const wchar_t* tail;
+    };
+    const SCase cases[] = {
+        {temp / "folder.vnr", L" (error 5)\nIs a directory"},
+        {temp / "missing" / "p.vnr", L" (error 2)\nNo such file or directory"},
+        {temp / "plain" / "p.vnr", L" (error 3)\nNot a directory"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(save(c.path), message(c.path, c.tail));
+
+    // A full disk and a read-only mount, on a small file system of their own.
+    const fs::path mounted = temp / "mounted";
+    fs::create_directory(mounted);
+    const auto full = WithOwnFileSystem(mounted, 0, "size=64k",
+                                        [&]
+                                        {
+                                            FillUp(mounted);
+                                            return save(mounted / "p.vnr");
+                                        });
+    const auto readOnly =
+        WithOwnFileSystem(mounted, MS_RDONLY, "size=64k", [&] { return save(mounted / "p.vnr"); });
+    if (!full || !readOnly)
+        GTEST_SKIP() << "no file system of our own can be mounted here";
+    EXPECT_EQ(*full, message(mounted / "p.vnr", L" (error 112)\nNo space left on device"));
+    EXPECT_EQ(*readOnly, message(mounted / "p.vnr", L" (error 5)\nRead-only file system"));
+}
+
 TEST_F(TerrionDocTest, SaveReplacesTheFileAndKeepsItsPermissions)
 {
     const fs::path target = temp / "p.vnr";
@@ -194,7 +329,7 @@ TEST_F(TerrionDocTest, OpenDialogAndCancel)
     EXPECT_FALSE(doc.Open(L"", false));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].initialName, L"*.vnr");
-    EXPECT_EQ(ui.dialogs[0].filter, L"Terrionlink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||");
+    EXPECT_EQ(ui.dialogs[0].filter, L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||");
     ui.paths = {GoldenPath("one_series.vnr").wstring()};
     EXPECT_TRUE(doc.Open(L"", false));
     EXPECT_EQ(doc.GetSeriesCount(), 1);

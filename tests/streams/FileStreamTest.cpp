@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -157,7 +159,53 @@ TEST_F(FileStreamTest, WriteOnAFullDiskIsReportedNotLost)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     CFileStream stream(L"/dev/full", ofWrite);
-    EXPECT_EQ(OsErrorOf([&] { stream.Write("abc", 3); }), errDiskFull);
+    try
+    {
+        stream.Write("abc", 3);
+        ADD_FAILURE() << "the write went through";
+    }
+    catch (const CFileException& e)
+    {
+        // The Win32 number, and the system's words for what it stands for here.
+        EXPECT_EQ(e.GetOsError(), errDiskFull);
+        EXPECT_EQ(e.GetSystemError(), ENOSPC);
+        EXPECT_EQ(e.GetCause(), L"No space left on device");
+        EXPECT_EQ(std::string(e.what()), "stream error 112 on '/dev/full': No space left on device");
+    }
+}
+
+// Several system errors share one Win32 number: the exception keeps the one
+// that happened, and a number thrown without one still has words where the
+// system has some for it.
+TEST(FileException, TheCauseIsTheSystemsErrorElseTheNumbersOwn)
+{
+    struct SCase
+    {
+        int osError;
+        int systemError;
+        int cause; ///< errno whose words the exception gives, 0 for none
+    };
+    const SCase cases[] = {
+        {errAccessDenied, EROFS, EROFS}, {errAccessDenied, EISDIR, EISDIR}, {errAccessDenied, 0, EACCES},
+        {errDiskFull, EFBIG, EFBIG},     {errDiskFull, 0, ENOSPC},          {errFileNotFound, 0, ENOENT},
+        {errPathNotFound, 0, ENOTDIR},   {errTimeout, 0, ETIMEDOUT},        {errHandleEof, 0, 0},
+        {errInvalidData, 0, 0},          {errWsaConnRefused, 0, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        const CFileException e(c.osError, L"p.vnr", c.systemError);
+        EXPECT_EQ(e.GetOsError(), c.osError);
+        EXPECT_EQ(e.GetSystemError(), c.cause) << c.osError << "/" << c.systemError;
+        EXPECT_EQ(e.GetCause(), SystemErrorText(c.cause)) << c.osError << "/" << c.systemError;
+        EXPECT_EQ(e.GetCause().empty(), c.cause == 0) << c.osError << "/" << c.systemError;
+    }
+    // Every number that stands for a system error maps back to one of its own.
+    for (const int code : {errFileNotFound, errPathNotFound, errAccessDenied, errInvalidHandle,
+                           errOutOfMemory, errSeek, errSharingViolation, errFileExists, errInvalidParameter,
+                           errDiskFull, errFilenameTooLong, errOperationAborted, errTimeout, errIoDevice})
+        EXPECT_EQ(Win32ErrorFromErrno(ErrnoFromWin32Error(code)), code) << code;
+    EXPECT_EQ(SystemErrorText(EACCES), L"Permission denied");
+    EXPECT_EQ(SystemErrorText(0), L"");
 }
 
 TEST_F(FileStreamTest, ClosingAClosedStreamIsAnInvalidHandle)

@@ -76,7 +76,111 @@ GtkWidget* FindGtkToolbar(GtkWidget* widget)
     return found;
 }
 
+/// A button's label as the user reads it: GTK's mnemonic marks removed.
+std::wstring ReadLabel(GtkWidget* button)
+{
+    const gchar* label = gtk_button_get_label(GTK_BUTTON(button));
+    wxString text = wxString::FromUTF8(label ? label : "");
+    if (gtk_button_get_use_underline(GTK_BUTTON(button)))
+    {
+        text.Replace(L"__", L"\x01");
+        text.Replace(L"_", L"");
+        text.Replace(L"\x01", L"_");
+    }
+    return text.ToStdWstring();
+}
+
+/// The box's buttons, left to right.
+std::vector<GtkWidget*> BoxButtons(GtkWindow* window)
+{
+    // wx gives a box's buttons these responses and no others.
+    const gint responses[] = {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL, GTK_RESPONSE_YES, GTK_RESPONSE_NO,
+                              GTK_RESPONSE_HELP};
+    std::vector<std::pair<int, GtkWidget*>> placed;
+    for (const gint response : responses)
+    {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(window), response);
+        if (!button || !gtk_widget_get_visible(button))
+            continue;
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(button, GTK_WIDGET(window), 0, 0, &x, &y);
+        placed.emplace_back(x, button);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GtkWidget*> buttons;
+    for (const auto& [x, button] : placed)
+        buttons.push_back(button);
+    return buttons;
+}
+
 } // namespace
+
+std::vector<std::wstring> ShownMessageBoxButtons()
+{
+    std::vector<std::wstring> labels;
+    if (GtkWindow* window = ShownBoxWindow())
+        for (GtkWidget* button : BoxButtons(window))
+            labels.push_back(ReadLabel(button));
+    return labels;
+}
+
+std::wstring ShownMessageBoxDefaultButton()
+{
+    if (GtkWindow* window = ShownBoxWindow())
+        for (GtkWidget* button : BoxButtons(window))
+            if (gtk_widget_has_default(button))
+                return ReadLabel(button);
+    return std::wstring();
+}
+
+bool ClickShownMessageBoxButton(const std::wstring& label)
+{
+    GtkWindow* window = ShownBoxWindow();
+    if (!window)
+        return false;
+    for (GtkWidget* button : BoxButtons(window))
+        if (ReadLabel(button) == label)
+        {
+            gtk_button_clicked(GTK_BUTTON(button));
+            return true;
+        }
+    return false;
+}
+
+bool PressEscapeInShownMessageBox()
+{
+    GtkWindow* window = ShownBoxWindow();
+    GdkWindow* gdkWindow = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+    if (!gdkWindow)
+        return false;
+    GdkDisplay* display = gdk_window_get_display(gdkWindow);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gdkWindow));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = GDK_KEY_Escape;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Escape, &keys,
+                                          &count) &&
+        count > 0)
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    return true;
+}
+
+bool CloseShownMessageBox()
+{
+    GtkWindow* window = ShownBoxWindow();
+    if (!window)
+        return false;
+    gtk_window_close(window);
+    return true;
+}
 
 SShownBox ShownMessageBox()
 {
@@ -115,6 +219,37 @@ CBoxAnswerer::CBoxAnswerer(bool affirmative)
 }
 
 CBoxAnswerer::~CBoxAnswerer()
+{
+    m_timer.Stop();
+}
+
+CBoxScript::CBoxScript(std::vector<std::wstring> answers) : m_answers(std::move(answers))
+{
+    m_timer.Bind(wxEVT_TIMER,
+                 [this](wxTimerEvent&)
+                 {
+                     if (m_next >= m_answers.size() || !ShownMessageBox().shown)
+                         return;
+                     const std::vector<std::wstring> buttons = ShownMessageBoxButtons();
+                     const std::wstring defaultButton = ShownMessageBoxDefaultButton();
+                     const std::wstring& answer = m_answers[m_next];
+                     const bool given = answer == kEscape     ? PressEscapeInShownMessageBox()
+                                        : answer == kCloseBox ? CloseShownMessageBox()
+                                                              : ClickShownMessageBoxButton(answer);
+                     // A box without the button is closed, lest the test wait for ever.
+                     if (!given)
+                     {
+                         ++m_missed;
+                         CloseShownMessageBox();
+                     }
+                     m_boxes.push_back(buttons);
+                     m_defaults.push_back(defaultButton);
+                     ++m_next;
+                 });
+    m_timer.Start(50);
+}
+
+CBoxScript::~CBoxScript()
 {
     m_timer.Stop();
 }

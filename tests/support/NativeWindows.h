@@ -9,6 +9,7 @@
 #include <wx/gdicmn.h>
 #include <wx/timer.h>
 
+#include <string>
 #include <vector>
 
 class wxToolBar;
@@ -29,6 +30,58 @@ SShownBox ShownMessageBox();
 /// Answers the box shown now as a click of its affirmative button (OK, Yes)
 /// or of its Cancel button would; false when no box is shown.
 bool AnswerShownMessageBox(bool affirmative);
+
+/// The buttons of the message box shown now, left to right as GTK placed
+/// them, each as it reads (without its mnemonic mark); empty when none is shown.
+std::vector<std::wstring> ShownMessageBoxButtons();
+
+/// The text of the box's default button (the one Enter presses), empty when
+/// no box is shown or it has none.
+std::wstring ShownMessageBoxDefaultButton();
+
+/// Clicks the button of the box shown now that reads label (without its
+/// mnemonic mark); false when there is no such button.
+bool ClickShownMessageBoxButton(const std::wstring& label);
+
+/// Presses Escape in the box shown now: the key event goes through GTK's own
+/// key handling; false when no box is shown.
+bool PressEscapeInShownMessageBox();
+
+/// Closes the box shown now as its close box would (a delete event from the
+/// window manager); false when no box is shown.
+bool CloseShownMessageBox();
+
+/// Answers each message box as it appears with the next answer of a script,
+/// from a timer, and keeps the buttons each box had as they read. An answer
+/// is a button's text (without its mnemonic mark), kEscape or kCloseBox.
+class CBoxScript
+{
+public:
+    static constexpr const wchar_t* kEscape = L"<Escape>";
+    static constexpr const wchar_t* kCloseBox = L"<close box>";
+
+    explicit CBoxScript(std::vector<std::wstring> answers);
+    ~CBoxScript();
+    CBoxScript(const CBoxScript&) = delete;
+    CBoxScript& operator=(const CBoxScript&) = delete;
+
+    /// The buttons of each box answered, left to right.
+    const std::vector<std::vector<std::wstring>>& Boxes() const { return m_boxes; }
+    /// The default button of each box answered.
+    const std::vector<std::wstring>& Defaults() const { return m_defaults; }
+    /// The answers not given: boxes that did not come.
+    std::size_t Left() const { return m_answers.size() - m_next; }
+    /// The answers whose button the box lacked (the box was closed instead).
+    int Missed() const { return m_missed; }
+
+private:
+    wxTimer m_timer;
+    std::vector<std::wstring> m_answers;
+    std::size_t m_next = 0;
+    int m_missed = 0;
+    std::vector<std::vector<std::wstring>> m_boxes;
+    std::vector<std::wstring> m_defaults;
+};
 
 /// Answers every message box as it appears, from a timer (timers run in the
 /// box's own modal loop), and keeps the window each box was transient for.

@@ -58,7 +58,7 @@ TEST_F(MainFrameUpdateTest, StartUpCheckAndFirmwareReportBuildTheVersionMenu)
     EXPECT_EQ(Frame().NewerProgramVersion(), CVersion(9, 0, 1, 0));
     ASSERT_NE(Frame().VersionMenu(), nullptr);
     EXPECT_EQ(Frame().VersionMenu()->FindItemByPosition(0)->GetItemLabel(),
-              "Upate TerrionLink to Version 9.0.1");
+              "Update TerrionLink to Version 9.0.1");
 
     Frame().UpdateReceiver()->PostVersion(0x411, CVersion(1, 2, 3, 4));
     Pump();

@@ -8,9 +8,11 @@
 #include "grid/GridCtrl.h"
 #include "grid/GridPrintout.h"
 #include "platform/wx/WxClipboard.h"
+#include "platform/wx/WxUserPrompts.h"
 #include "tests/export/ImageDecoder.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/project/FakeDocumentUi.h"
+#include "tests/support/NativeWindows.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/SeriesPageDriver.h"
 #include "views/SeriesReport.h"
@@ -72,6 +74,10 @@ public:
     CUserPrompts::NAnswer AskAbortRetryIgnore(const std::wstring& text) override
     {
         messages.push_back(text);
+        // As the child view asks: the real box, owned by the main window.
+        if (prompts && owner)
+            return prompts->Ask(wxGetTopLevelParent(owner), wxString(text),
+                                CUserPrompts::buttonsAbortRetryIgnore, CUserPrompts::iconError);
         return CUserPrompts::answerAbort;
     }
     std::unique_ptr<CViewProgress> OpenProgress(wxWindow*) override
@@ -79,6 +85,9 @@ public:
         return std::make_unique<CProgress>(*this);
     }
 
+    /// When set, the Abort/Retry/Ignore box is the real one, owned by owner's frame.
+    CUserPrompts* prompts = nullptr;
+    wxWindow* owner = nullptr;
     std::vector<std::wstring> messages;
     /// Runs when a message shows (a test's way to break the export there).
     std::function<void()> onMessage;
@@ -219,7 +228,7 @@ private:
     int m_stamps = 0;
 };
 
-constexpr int kCsvAll = 0, kCsvOneFile = 2;
+constexpr int kCsvAll = 0, kCsvOneFile = 2, kCsvSeparateFiles = 3;
 constexpr int kHeadersOnly = 0, kGraphicAll = 3, kGraphicOneFile = 5;
 
 TEST_F(CTabGridExportTest, CsvOfAllSeriesToOneFileIsTheReportsBetweenSeparators)
@@ -248,6 +257,83 @@ TEST_F(CTabGridExportTest, CsvOfAllSeriesToOneFileIsTheReportsBetweenSeparators)
     EXPECT_EQ(services.texts.front(), L"Please wait while preparing for export...");
     EXPECT_TRUE(services.messages.empty());
     ExpectPageRestored(RowHeights());
+}
+
+/// Every wx assertion that fails while it lives, kept instead of shown.
+class CAssertionRecorder
+{
+public:
+    CAssertionRecorder() : m_previous(wxSetAssertHandler(&CAssertionRecorder::Record)) { Failed().clear(); }
+    ~CAssertionRecorder() { wxSetAssertHandler(m_previous); }
+    CAssertionRecorder(const CAssertionRecorder&) = delete;
+    CAssertionRecorder& operator=(const CAssertionRecorder&) = delete;
+
+    static std::vector<std::string>& Failed()
+    {
+        static std::vector<std::string> failed;
+        return failed;
+    }
+
+private:
+    static void Record(const wxString& file, int line, const wxString&, const wxString& cond,
+                       const wxString& msg)
+    {
+        Failed().push_back(wxString::Format("%s:%d: %s %s", file, line, cond, msg).utf8_string());
+    }
+
+    wxAssertHandler_t m_previous;
+};
+
+// Numbered files that cannot be made (folders stand at data1.csv and
+// data2.csv, and not even root can replace a folder by a file) are asked
+// about in the real box: Retry takes the series again under the next number,
+// Ignore goes on with the next series, and Escape ends the export as Abort.
+TEST_F(CTabGridExportTest, SeparateFilesThatCannotBeMadeAskAbortRetryIgnoreInTheRealBox)
+{
+    CWxUserPrompts prompts;
+    services.prompts = &prompts;
+    services.owner = page;
+    std::filesystem::create_directory(m_dir / "data1.csv");
+    std::filesystem::create_directory(m_dir / "data2.csv");
+    const auto path = m_dir.Path() / "data.csv";
+    const std::wstring failed = L"The file could not be created: " + path.wstring() + L"!";
+    const std::vector<std::wstring> buttons = {L"Retry", L"Abort", L"Ignore"};
+    const auto fileOf = [&](int series)
+    {
+        std::wstring report;
+        CSeriesReport::GetSeriesReport(doc, series, report);
+        std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
+        AppendUtf16(report, bytes);
+        return bytes;
+    };
+    CAssertionRecorder assertions;
+    {
+        // data1 fails: Retry; data2 fails: Ignore leaves the first series out.
+        TerrionTest::CBoxScript script({L"Retry", L"Ignore"});
+        AnswerDialog({kCsvAll, kCsvSeparateFiles}, path);
+        Send(WM_PAGE_EXPORT_CSV);
+        EXPECT_EQ(script.Left(), 0u);
+        EXPECT_EQ(script.Missed(), 0);
+        EXPECT_EQ(script.Boxes(), (std::vector<std::vector<std::wstring>>{buttons, buttons}));
+    }
+    EXPECT_EQ(services.messages, (std::vector<std::wstring>{failed, failed}));
+    EXPECT_EQ(ReadFile(m_dir / "data3.csv"), fileOf(1));
+    EXPECT_EQ(ReadFile(m_dir / "data4.csv"), fileOf(2));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "data5.csv"));
+
+    std::filesystem::remove(m_dir / "data3.csv");
+    std::filesystem::remove(m_dir / "data4.csv");
+    services.messages.clear();
+    {
+        TerrionTest::CBoxScript script({TerrionTest::CBoxScript::kEscape});
+        AnswerDialog({kCsvAll, kCsvSeparateFiles}, path);
+        Send(WM_PAGE_EXPORT_CSV);
+        EXPECT_EQ(script.Boxes(), (std::vector<std::vector<std::wstring>>{buttons}));
+    }
+    EXPECT_EQ(services.messages, std::vector<std::wstring>{failed});
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "data3.csv"));
+    EXPECT_EQ(services.progressOpen, 0);
+    EXPECT_EQ(CAssertionRecorder::Failed(), std::vector<std::string>());
 }
 
 TEST_F(CTabGridExportTest, CancelledDialogExportsNothing)
