@@ -636,10 +636,13 @@ void CTabGrid::OnGridRClick(int row, int col)
         grid.SetSelectedRange(seriesRow, 0, seriesRow, kColumnCount - 1, false, true);
         UpdateStatusText(true);
     }
+    // The menu and the dialog run loops of their own, in which the frame may
+    // close and take the page and its grid along: they open once the grid's
+    // button handler has returned, never beneath it.
     if (col == colId)
-        ShowContextMenu();
+        CallAfter([this] { ShowContextMenu(); });
     else if (col == colDateTime)
-        EditDateTime(series);
+        CallAfter([this, series] { EditDateTime(series); });
 }
 
 // ---------------------------------------------------------------- the page's operations
