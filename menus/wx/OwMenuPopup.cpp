@@ -108,6 +108,14 @@ void OwMenuPopup::OwnerGoing()
         m_loop->ScheduleExit();
 }
 
+bool OwMenuPopup::IsOwnerOrAncestor(const wxObject* object) const
+{
+    for (const wxWindow* window = m_owner.get(); window != nullptr; window = window->GetParent())
+        if (window == object)
+            return true;
+    return false;
+}
+
 void OwMenuPopup::Dismiss()
 {
     m_tracking.Dismiss();
@@ -263,7 +271,7 @@ int OwMenuPopup::FilterEvent(wxEvent& event)
     }
     if (type == wxEVT_ACTIVATE_APP && !static_cast<const wxActivateEvent&>(event).GetActive())
         Dismiss();
-    if (type == wxEVT_DESTROY && m_owner && event.GetEventObject() == m_owner.get())
+    if (type == wxEVT_DESTROY && m_owner && IsOwnerOrAncestor(event.GetEventObject()))
         OwnerGoing();
     return Event_Skip;
 }

@@ -60,6 +60,10 @@ private:
     void CloseFrom(std::size_t level);
     /// The owner is being destroyed, and the menu windows with it.
     void OwnerGoing();
+    /// The owner or a window that holds it: a window may delete its children
+    /// (a notebook its pages, a page its controls) before their own end is
+    /// announced, so the menu closes when the first of them goes.
+    bool IsOwnerOrAncestor(const wxObject* object) const;
     wxRect WorkArea(const wxPoint& point) const;
 
     OwMenuTracking m_tracking;

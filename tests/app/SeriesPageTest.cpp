@@ -13,6 +13,8 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
+#include "menus/wx/OwMenuPopup.h"
+#include "menus/wx/OwMenuWindow.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +24,8 @@
 
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <optional>
 
@@ -175,6 +179,36 @@ TEST_F(CSeriesPageTest, SelectAllAndDeleteFromTheEditMenuReachThePage)
     EXPECT_TRUE(Frame().Document().IsModified());
     EXPECT_EQ(Page().Grid().GetRowCount(), 1);
     EXPECT_FALSE(Frame().IsCommandEnabled(AppIds::kDeleteRows));
+}
+
+TEST_F(CSeriesPageTest, TheMainWindowMayCloseWhileTheContextMenuIsOpen)
+{
+    Open(WriteProject(3));
+    const CSeriesPageDriver driver(Page());
+    const wxWeakRef<CGridCtrl> grid(&Page().Grid());
+    bool closedWhileOpen = false;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER,
+                [&](wxTimerEvent&)
+                {
+                    const OwMenuPopup* popup = OwMenuPopup::GetActive();
+                    if (!popup || popup->GetLevelCount() < 1 || !popup->GetWindow(0)->IsShown())
+                        return;
+                    closer.Stop();
+                    closedWhileOpen = true;
+                    Frame().Close(); // the window manager's close button
+                });
+    closer.Start(20);
+    // Right of the gripper's images, where a click toggles nothing.
+    SGridRect gripper;
+    ASSERT_TRUE(Page().Grid().GetPlainCellRect(CTabGrid::SeriesRow(0), CTabGrid::colId, &gripper));
+    driver.RightClickAt(wxPoint(gripper.right - 4, (gripper.top + gripper.bottom) / 2));
+    EXPECT_TRUE(PumpUntil([this] { return App().MainFrame() == nullptr; }));
+    closer.Stop();
+    EXPECT_TRUE(closedWhileOpen);
+    EXPECT_EQ(grid.get(), nullptr);
+    EXPECT_EQ(OwMenuPopup::GetActive(), nullptr);
+    EXPECT_TRUE(Prompts().messages.empty()) << "nothing was changed";
 }
 
 TEST_F(CSeriesPageTest, ANewDateAndTimeFormatReachesTheDateCells)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
@@ -24,6 +25,18 @@ enum class NGone
     PanelDestroyedByAThreadsNotification,
     FrameClosed,
     FrameDestroyedByAThreadsNotification,
+    /// The owner is a notebook page, deleted by the notebook with the frame;
+    /// it takes its children down before its own end is announced.
+    PageOfAClosedFrame,
+};
+
+/// A page that takes its children down first, as a page that must outlive
+/// what its children tell it does.
+class CChildrenFirstPage : public wxPanel
+{
+public:
+    explicit CChildrenFirstPage(wxWindow* parent) : wxPanel(parent) {}
+    ~CChildrenFirstPage() override { DestroyChildren(); }
 };
 
 struct SOwnerCase
@@ -41,6 +54,9 @@ protected:
         Fill(menu, images);
         frame = new wxFrame(nullptr, wxID_ANY, "menu owner test", wxPoint(300, 300), wxSize(400, 300));
         panel = new wxPanel(frame);
+        auto* book = new wxNotebook(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+        page = new CChildrenFirstPage(book);
+        book->AddPage(page, "page");
         frame->Show();
         Pump();
     }
@@ -72,6 +88,7 @@ protected:
     CGridImageList images = Images();
     wxWeakRef<wxFrame> frame;
     wxWeakRef<wxPanel> panel;
+    wxWeakRef<wxPanel> page;
 };
 
 TEST_P(OwMenuOwnerGone, EndsTrackingWithoutAChoice)
@@ -79,7 +96,8 @@ TEST_P(OwMenuOwnerGone, EndsTrackingWithoutAChoice)
     const SOwnerCase& c = GetParam();
     wxWindow* owner = c.gone == NGone::PanelDestroyedByAThreadsNotification
                           ? static_cast<wxWindow*>(panel.get())
-                          : static_cast<wxWindow*>(frame.get());
+                      : c.gone == NGone::PageOfAClosedFrame ? static_cast<wxWindow*>(page.get())
+                                                            : static_cast<wxWindow*>(frame.get());
     std::vector<wxWeakRef<OwMenuWindow>> opened;
     bool ownerWent = false;
     // Queued on the application: the script goes on after the frame it closes has gone.
@@ -103,6 +121,7 @@ TEST_P(OwMenuOwnerGone, EndsTrackingWithoutAChoice)
                 FromAThread([this] { panel->Destroy(); });
                 break;
             case NGone::FrameClosed:
+            case NGone::PageOfAClosedFrame:
                 frame->Close(true);
                 break;
             case NGone::FrameDestroyedByAThreadsNotification:
@@ -161,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         SOwnerCase{"PanelDestroyedWithTheSubMenuOpen", NGone::PanelDestroyedByAThreadsNotification, 2},
         SOwnerCase{"FrameClosed", NGone::FrameClosed, 1},
         SOwnerCase{"FrameClosedWithTheSubMenuOpen", NGone::FrameClosed, 2},
-        SOwnerCase{"FrameDestroyedByAThreadsNotification", NGone::FrameDestroyedByAThreadsNotification, 2}),
+        SOwnerCase{"FrameDestroyedByAThreadsNotification", NGone::FrameDestroyedByAThreadsNotification, 2},
+        SOwnerCase{"PageOfAClosedFrame", NGone::PageOfAClosedFrame, 2}),
     [](const ::testing::TestParamInfo<SOwnerCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,11 +101,15 @@ protected:
         CCommentDlg::SetTestHook({});
         CDateTimeDlg::SetTestHook({});
         CTabGrid::SetMenuTestHook({});
-        m_frame->Destroy();
+        // A case may have closed the frame itself.
+        if (m_frame)
+            m_frame->Destroy();
         Pump();
     }
 
     CGridCtrl& Grid() { return page->Grid(); }
+    /// Null once the frame has gone (with it the page).
+    wxFrame* Frame() const { return m_frame.get(); }
     CSeriesPageDriver Driver() { return CSeriesPageDriver(*page); }
 
     /// Five series: names out of order, means 4, 2, 8, 0 (no valid reading), 6.
@@ -169,7 +174,7 @@ protected:
 
 private:
     int m_stamps = 0;
-    wxFrame* m_frame = nullptr;
+    wxWeakRef<wxFrame> m_frame;
 };
 
 } // namespace TerrionTest

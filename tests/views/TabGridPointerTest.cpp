@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <optional>
 #include <string>
@@ -138,5 +139,54 @@ TEST_F(CTabGridPointerTest, TheContextMenuOpensAtThePointerAndItsChoiceActs)
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(Grid().GetRowHeight(CTabGrid::DetailRow(i)), 0) << i;
 }
+
+/// How the frame goes while the context menu is open: closed as by the
+/// window manager's close button, or deleted at once as a logout may.
+enum class NFrameGone
+{
+    Closed,
+    Deleted,
+};
+
+class CTabGridMenuFrameGoneTest : public CTabGridPointerTest, public ::testing::WithParamInterface<NFrameGone>
+{
+};
+
+TEST_P(CTabGridMenuFrameGoneTest, TheFrameGoesWhileTheContextMenuIsOpen)
+{
+    doc.AddSeries({Object(11, {3, 5}), Object(12, {2, 4, 6})}, false);
+    Pump();
+    const wxWeakRef<CGridCtrl> grid(&Grid());
+    bool wentWhileOpen = false;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER,
+                [&](wxTimerEvent&)
+                {
+                    OwMenuPopup* popup = OwMenuPopup::GetActive();
+                    if (!popup || popup->GetLevelCount() < 1 || !popup->GetWindow(0)->IsShownOnScreen())
+                        return;
+                    closer.Stop();
+                    wentWhileOpen = true;
+                    if (GetParam() == NFrameGone::Closed)
+                        Frame()->Close(true);
+                    else
+                        delete Frame();
+                });
+    closer.Start(20);
+    SGridRect gripper;
+    ASSERT_TRUE(Grid().GetPlainCellRect(CTabGrid::SeriesRow(1), CTabGrid::colId, &gripper));
+    RealClick(wxPoint(gripper.right - 4, (gripper.top + gripper.bottom) / 2), wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return Frame() == nullptr; }));
+    closer.Stop();
+    EXPECT_TRUE(wentWhileOpen);
+    EXPECT_EQ(grid.get(), nullptr);
+    EXPECT_EQ(OwMenuPopup::GetActive(), nullptr);
+    EXPECT_FALSE(doc.IsExpanded(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CTabGridMenuFrameGoneTest,
+                         ::testing::Values(NFrameGone::Closed, NFrameGone::Deleted),
+                         [](const ::testing::TestParamInfo<NFrameGone>& info)
+                         { return std::string(info.param == NFrameGone::Closed ? "Closed" : "Deleted"); });
 
 } // namespace

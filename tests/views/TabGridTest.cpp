@@ -9,6 +9,7 @@
 #include "grid/GridCtrl.h"
 #include "grid/GridDcSurface.h"
 #include "grid/GridTipWindow.h"
+#include "grid/InPlaceEdit.h"
 #include "menus/OwMenu.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -306,6 +308,58 @@ TEST_F(CTabGridTest, RenamesInPlaceAndTheDocumentTakesTheName)
     EXPECT_EQ(doc.GetName(3), L"Renamed");
     EXPECT_EQ(Cell(3, 1), L"Renamed");
     EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(CTabGridTest, ANameTypedWhileTheSeriesChangeStaysWithTheSeriesItWasTypedFor)
+{
+    // Object IDs 11 to 15 are named Delta, Alpha, Echo, Charlie, Bravo.
+    const struct
+    {
+        const char* name;
+        int edited; ///< the series whose name is typed
+        std::function<void(CTerrionDoc&)> change;
+        std::vector<std::wstring> names; ///< by object ID 11 to 15, "" for a series gone
+    } cases[] = {
+        {"sorted by name",
+         0,
+         [](CTerrionDoc& d) { d.Sort(SortNameAsc); },
+         {L"Zulu", L"Alpha", L"Echo", L"Charlie", L"Bravo"}},
+        {"a series before it deleted",
+         2,
+         [](CTerrionDoc& d) { d.RemoveSeries(0); },
+         {L"", L"Alpha", L"Zulu", L"Charlie", L"Bravo"}},
+        {"itself deleted",
+         1,
+         [](CTerrionDoc& d) { d.RemoveSeries(1); },
+         {L"Delta", L"", L"Echo", L"Charlie", L"Bravo"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadFive();
+        const int row = CTabGrid::SeriesRow(c.edited);
+        Grid().SetFocusCell(row, CTabGrid::colName);
+        Grid().OnEditCell(row, CTabGrid::colName, SGridPoint{-1, -1}, VK_RETURN);
+        CInPlaceEdit* edit = nullptr;
+        for (wxWindow* child : Grid().GetChildren())
+            if (auto* open = dynamic_cast<CInPlaceEdit*>(child); open && open->IsShown())
+                edit = open;
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue(L"Zulu");
+
+        // Another view changes the series and tells every view: the refill
+        // ends the edit on a document that has changed already.
+        c.change(doc);
+        doc.NotifyViews(nullptr, -1);
+        Pump();
+        ASSERT_FALSE(Grid().HasOpenEdit());
+        std::vector<std::wstring> names(5);
+        for (int i = 0; i < doc.GetSeriesCount(); ++i)
+            names.at(static_cast<std::size_t>(doc.GetObjectId(i) - 11)) = doc.GetName(i);
+        EXPECT_EQ(names, c.names);
+        for (int i = 0; i < doc.GetSeriesCount(); ++i)
+            EXPECT_EQ(Cell(i, CTabGrid::colName), doc.GetName(i)) << i;
+    }
 }
 
 TEST_F(CTabGridTest, TheCommentDialogStoresItsTextOnlyWithOk)

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include "data/TerrionDoc.h"
 #include "menus/wx/OwMenuPopup.h"
@@ -62,7 +63,9 @@ protected:
     {
         sim.MouseMove(wxPoint(5, 5));
         Pump();
-        frame->Destroy();
+        // A case may have closed the frame itself.
+        if (frame)
+            frame->Destroy();
         Pump();
     }
 
@@ -105,7 +108,7 @@ protected:
     }
 
     CTerrionDoc doc;
-    wxFrame* frame = nullptr;
+    wxWeakRef<wxFrame> frame;
     CTabSummary* page = nullptr;
     CSummaryView* view = nullptr;
     wxUIActionSimulator sim;
@@ -178,6 +181,23 @@ TEST_F(SummaryInput, EscapeDismissesAndAClickChoosesAddAll)
     RightClickOn({3, 3}); // at once, where the last menu was opened
     EXPECT_TRUE(PumpUntil([&] { return doc.GetSummaryCount() == 3; }));
     timer.Stop();
+}
+
+TEST_F(SummaryInput, TheFrameMayCloseWhileTheMenuIsOpen)
+{
+    const wxWeakRef<CSummaryView> shown(view);
+    WhileOpen(
+        [&](OwMenuPopup&)
+        {
+            frame->Close(true); // as the window manager's close button
+            return true;
+        });
+    RightClickOn({3, 3});
+    EXPECT_TRUE(PumpUntil([&] { return done && !frame; }));
+    timer.Stop();
+    EXPECT_EQ(shown.get(), nullptr);
+    EXPECT_EQ(OwMenuPopup::GetActive(), nullptr);
+    EXPECT_EQ(doc.GetSummaryCount(), 3);
 }
 
 } // namespace

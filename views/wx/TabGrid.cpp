@@ -226,8 +226,11 @@ void CTabGrid::OnGridNotify(CGridNotifyEvent& event)
     case GRIDN_SELCHANGED:
         OnGridSelChanged(row, col);
         break;
+    case GRIDN_BEGINEDIT:
+        OnGridBeginEdit(row, col);
+        break;
     case GRIDN_ENDEDIT:
-        OnGridEndEdit(row, col);
+        event.SetResult(OnGridEndEdit(row, col) ? 0 : -1);
         break;
     case GRIDN_KEYCOMMAND:
         if (static_cast<unsigned>(row) == VK_DELETE)
@@ -637,15 +640,46 @@ void CTabGrid::OnLeftButton(wxMouseEvent& event)
     CallAfter(std::exchange(m_focusFixAfterRelease, nullptr));
 }
 
-void CTabGrid::OnGridEndEdit(int row, int col)
+void CTabGrid::OnGridBeginEdit(int row, int col)
 {
+    m_editRow = -1;
     if (col != colName || row < 1 || IsDetailRow(row))
         return;
-    const int series = SeriesOfRow(row);
-    if (series >= m_doc.GetSeriesCount())
+    const TMeasSeries* series = m_doc.GetSeries(SeriesOfRow(row));
+    if (!series)
         return;
+    m_editRow = row;
+    m_editSeries = series;
+    m_editGuid = series->guid;
+}
+
+int CTabGrid::EditedSeries() const
+{
+    // Compared, never followed: the series may have been deleted.
+    for (int i = 0; i < m_doc.GetSeriesCount(); ++i)
+        if (const TMeasSeries* series = m_doc.GetSeries(i);
+            series == m_editSeries && series->guid == m_editGuid)
+            return i;
+    return -1;
+}
+
+bool CTabGrid::OnGridEndEdit(int row, int col)
+{
+    if (col != colName || row < 1 || IsDetailRow(row))
+        return true;
+    int series = SeriesOfRow(row);
+    if (std::exchange(m_editRow, -1) == row)
+        series = EditedSeries();
+    // The series went with a change of the document: the name has nowhere to go.
+    if (series < 0 || series >= m_doc.GetSeriesCount())
+        return false;
     m_doc.SetName(series, m_grid->GetItemText(row, col));
+    // The series stands elsewhere now: the refill that follows the change
+    // shows its name there, and the row keeps its own series' text till then.
+    if (series != SeriesOfRow(row))
+        return false;
     Fill(series);
+    return true;
 }
 
 void CTabGrid::OnGridRClick(int row, int col)
@@ -663,10 +697,13 @@ void CTabGrid::OnGridRClick(int row, int col)
         grid.SetSelectedRange(seriesRow, 0, seriesRow, kColumnCount - 1, false, true);
         UpdateStatusText(true);
     }
+    // The menu and the dialog run loops of their own, in which the frame may
+    // close and take the page and its grid along: they open once the grid's
+    // button handler has returned, never beneath it.
     if (col == colId)
-        ShowContextMenu();
+        CallAfter([this] { ShowContextMenu(); });
     else if (col == colDateTime)
-        EditDateTime(series);
+        CallAfter([this, series] { EditDateTime(series); });
 }
 
 // ---------------------------------------------------------------- the page's operations
@@ -676,6 +713,8 @@ void CTabGrid::SortByColumn(int col)
     if (col < 0 || col >= kColumnCount || m_doc.GetSeriesCount() == 0)
         return;
     CGridCtrl& grid = *m_grid;
+    // A name being typed reaches its series before the order changes.
+    grid.EndEditing();
     const std::uint8_t ascending = kAscendingOrder[static_cast<std::size_t>(col)];
     const std::uint8_t order =
         m_doc.GetSortOrder() == ascending ? static_cast<std::uint8_t>(ascending + 1) : ascending;
@@ -859,6 +898,8 @@ void CTabGrid::ExpandAll(bool expand)
 
 void CTabGrid::DeleteSelected()
 {
+    // A name being typed reaches its series before any series goes.
+    m_grid->EndEditing();
     const std::vector<int> marked = MarkedSeries();
     if (m_services.MessageBox(Ids::kGridDeleteQuestion, CUserPrompts::buttonsYesNoCancel,
                               CUserPrompts::iconQuestion) == CUserPrompts::answerYes)

@@ -10,6 +10,7 @@
 
 #include "data/DocumentSubscription.h"
 #include "data/DocumentView.h"
+#include "data/Guid.h"
 #include "grid/GridFont.h"
 #include "grid/GridPrintText.h"
 #include "views/SeriesCellUi.h"
@@ -30,6 +31,7 @@ class CSeriesCellAnimationTimer;
 class CTerrionDoc;
 class CViewServices;
 class OwMenu;
+struct TMeasSeries;
 
 class CTabGrid : public wxPanel, public CDocumentView, private CSeriesCellUi
 {
@@ -190,7 +192,11 @@ private:
     void OnGridClick(int row, int col);
     void OnGridRClick(int row, int col);
     void OnGridSelChanged(int row, int col);
-    void OnGridEndEdit(int row, int col);
+    void OnGridBeginEdit(int row, int col);
+    /// Stores a typed name; false when the row is to show its previous text.
+    bool OnGridEndEdit(int row, int col);
+    /// The index of the series the open edit was started on, -1 when it went.
+    int EditedSeries() const;
     void OnFocusChanged(int row, int col);
     void KeepFocusOnSeriesRow(int row, int col, bool onward);
     void OnLeftButton(wxMouseEvent& event);
@@ -224,6 +230,12 @@ private:
     /// put it until the release, whose click goes to that cell.
     bool m_leftButtonDown = false;
     std::function<void()> m_focusFixAfterRelease;
+    /// The series whose name is being typed, by object and identifier: a
+    /// refill may end the edit after the series moved or went. -1 as the
+    /// row when no edit of a name was started.
+    int m_editRow = -1;
+    const TMeasSeries* m_editSeries = nullptr;
+    TGuid m_editGuid;
     /// The frame clock of the reports that open and close (made after the grid).
     std::unique_ptr<CSeriesCellAnimationTimer> m_animation;
     CDocumentSubscription m_subscription;
