@@ -12,6 +12,8 @@
 #include "views/wx/SummaryView.h"
 #include "views/wx/TabSummary.h"
 
+#include <wx/dcmemory.h>
+
 namespace TerrionTest
 {
 namespace
@@ -44,6 +46,42 @@ TEST_F(CSummaryTabTest, ShowingTheSummaryLeavesTheProjectUnchangedAndAnOrderClic
     EXPECT_TRUE(Frame().IsCommandEnabled(AppIds::kPrint));
 
     EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"main_window_summary.png"));
+
+    // The labels under the bars reach the screen whole: each one's pixels
+    // there are those of the page painted off screen (where the summary
+    // view's tests find them whole), none cut by the window's paint.
+    const wxSize client = view->GetClientSize();
+    wxBitmap painted(client.GetWidth(), client.GetHeight(), 24);
+    {
+        wxMemoryDC dc(painted);
+        view->RenderClient(dc);
+    }
+    const wxImage offScreen = painted.ConvertToImage();
+    const wxImage screen = ScreenImage(wxRect(view->ClientToScreen(wxPoint(0, 0)), client));
+    ASSERT_EQ(screen.GetSize(), client);
+    const SSummaryDiagramLayout& diagram = view->GetPage().GetLayout().diagram;
+    ASSERT_TRUE(diagram.labels);
+    const int thickness = diagram.bars.front().rect.right - diagram.bars.front().rect.left;
+    for (const SSummaryDiagramBar& bar : diagram.bars)
+    {
+        // Below the axis to the diagram's foot, across the bar and its label.
+        const wxPoint top =
+            view->CalcScrolledPosition(wxPoint(bar.labelAt.x - thickness, diagram.plot.bottom + 1));
+        const wxRect band =
+            wxRect(top, wxSize(3 * thickness, diagram.labelBand + 6)).Intersect(wxRect(client));
+        int ink = 0;
+        int differ = 0;
+        for (int y = band.GetTop(); y <= band.GetBottom(); ++y)
+            for (int x = band.GetLeft(); x <= band.GetRight(); ++x)
+            {
+                ink += offScreen.GetRed(x, y) < 128;
+                differ += screen.GetRed(x, y) != offScreen.GetRed(x, y) ||
+                          screen.GetGreen(x, y) != offScreen.GetGreen(x, y) ||
+                          screen.GetBlue(x, y) != offScreen.GetBlue(x, y);
+            }
+        EXPECT_GT(ink, 0) << bar.label;
+        EXPECT_EQ(differ, 0) << bar.label;
+    }
 
     const SReportText& label = view->GetPage().GetLayout().diagram.orderLabel;
     wxMouseEvent click(wxEVT_LEFT_DOWN);

@@ -1,10 +1,13 @@
 // The summary page in a real window: its paint read back pixel by pixel
 // (bars, their order and colours), the order label and the comment link
 // driven by mouse events, the context menu answered through its test hook,
-// the page printed to a PostScript file, and screenshots kept as artefacts.
+// the page printed to a PostScript file, the labels under the bars (on the
+// screen and printed) pixel for pixel against each drawn alone, and
+// screenshots kept as artefacts.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,6 +23,8 @@
 #include <wx/weakref.h>
 
 #include "data/TerrionDoc.h"
+#include "grid/GridDcSurface.h"
+#include "grid/GridTextPlacement.h"
 #include "menus/OwMenu.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/grid/ImagePixel.h"
@@ -53,6 +58,102 @@ std::filesystem::path ScratchFile(const char* name)
 {
     return std::filesystem::temp_directory_path() /
            (std::string(name) + "_" + std::to_string(::getpid()) + ".vnr");
+}
+
+/// Where a bar's label stands (logical units) as the page writes it: upward,
+/// its end just under the axis, as high as its text is wide.
+SGridRect LabelBox(CGridSurface& surface, const SSummaryFonts& fonts, const SSummaryDiagramLayout& l,
+                   const SSummaryDiagramBar& bar)
+{
+    SGridFont font = fonts.vertical;
+    font.height = l.valueFontHeight;
+    surface.SetFont(font);
+    const SGridSize extent = surface.GetTextExtent(bar.label);
+    const SGridPoint corner =
+        CGridTextPlacement::Corner(bar.labelAt, NGridTextAlign::Right, NGridTextVAlign::Top, 1, extent, 0);
+    return CGridTextPlacement::Box(corner, 1, extent);
+}
+
+/// A bitmap as large as a page image, its DC mapped by `prepare` as the
+/// page's was: white, and what `draw` writes on it.
+wxImage DrawnAlone(const wxSize& size, const std::function<void(wxDC&)>& prepare,
+                   const std::function<void(CGridSurface&)>& draw)
+{
+    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        prepare(dc);
+        CGridDcSurface surface(dc, SGridRect{dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0),
+                                             dc.DeviceToLogicalX(size.GetWidth()),
+                                             dc.DeviceToLogicalY(size.GetHeight())});
+        draw(surface);
+    }
+    return bitmap.ConvertToImage();
+}
+
+/// The bar labels of a painted page (the image of `prepare`'s mapping) are
+/// whole: each stands in its box, the boxes lie under the axis inside the
+/// diagram and apart from each other, and every pixel of a box is the one
+/// the label gives when it is drawn alone, with nothing to cut it.
+void ExpectWholeLabels(const wxImage& page, const std::function<void(wxDC&)>& prepare,
+                       const SSummaryFonts& fonts, const SSummaryPageLayout& layout)
+{
+    const SSummaryDiagramLayout& l = layout.diagram;
+    const SGridPoint origin = layout.blocks.at[SSummaryLayout::Diagram];
+    ASSERT_TRUE(l.labels);
+    const wxSize size(page.GetWidth(), page.GetHeight());
+    int previousRight = origin.x;
+    for (const SSummaryDiagramBar& bar : l.bars)
+    {
+        SCOPED_TRACE(testing::Message() << "label " << wxString(bar.label));
+        SGridRect box;
+        wxRect device;
+        const wxImage alone = DrawnAlone(size, prepare,
+                                         [&](CGridSurface& surface)
+                                         {
+                                             box = LabelBox(surface, fonts, l, bar);
+                                             SGridFont font = fonts.vertical;
+                                             font.height = l.valueFontHeight;
+                                             surface.SetFont(font);
+                                             surface.SetTextColor(GridRgb(0, 0, 0));
+                                             surface.SetTextAlign(NGridTextAlign::Right);
+                                             surface.SetTextVAlign(NGridTextVAlign::Top);
+                                             surface.TextOut(bar.labelAt.x, bar.labelAt.y, bar.label);
+                                         });
+        wxBitmap measure(1, 1);
+        {
+            wxMemoryDC dc(measure);
+            prepare(dc);
+            device = wxRect(wxPoint(dc.LogicalToDeviceX(box.left), dc.LogicalToDeviceY(box.top)),
+                            wxPoint(dc.LogicalToDeviceX(box.right) - 1, dc.LogicalToDeviceY(box.bottom) - 1));
+        }
+        EXPECT_GE(box.left, previousRight + 2); // apart, edges and all
+        EXPECT_GT(box.top, l.plot.bottom);
+        EXPECT_LE(box.bottom, origin.y + l.size.cy);
+        EXPECT_LE(box.right, origin.x + l.size.cx);
+        previousRight = box.right;
+        ASSERT_TRUE(wxRect(size).Contains(device));
+        // The label drawn alone has its ink in its box, give or take a pixel
+        // of the glyphs' edges, and the page shows every pixel of it.
+        const wxRect around = wxRect(device).Inflate(1);
+        const wxRect near = wxRect(device).Inflate(20).Intersect(wxRect(size));
+        int ink = 0;
+        int outside = 0;
+        int differ = 0;
+        for (int y = near.GetTop(); y <= near.GetBottom(); ++y)
+            for (int x = near.GetLeft(); x <= near.GetRight(); ++x)
+            {
+                const bool inked = Pixel(alone, x, y) != *wxWHITE;
+                ink += inked;
+                outside += inked && !around.Contains(x, y);
+                differ += around.Contains(x, y) && Pixel(page, x, y) != Pixel(alone, x, y);
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 class SummaryWindow : public ::testing::Test
@@ -406,6 +507,51 @@ TEST_F(SummaryWindow, PrintsOnePageToAPostScriptFile)
     }
     ASSERT_TRUE(
         sheet.ConvertToImage().SaveFile(TERRION_VIEWS_ARTEFACTS "/summary_print.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(SummaryWindow, BarLabelsAreWholeOnTheScreenAndPrintedAtOneAndOneAndAHalfTimesTheText)
+{
+    CSummaryPage& summary = view->GetPage();
+    const int normal = summary.GetFonts().vertical.height;
+    ASSERT_GT(normal, 0);
+    for (const int height : {normal, normal * 3 / 2})
+    {
+        SCOPED_TRACE(testing::Message() << "message font " << height);
+        summary.SetMessageFont(SGridFont{L"", height});
+        view->Scroll(0, 0);
+        const wxImage shot = Shot();
+        ExpectWholeLabels(
+            shot, [](wxDC&) {}, summary.GetFonts(), summary.GetLayout());
+        const std::string suffix = height == normal ? "" : "_150_percent";
+        EXPECT_TRUE(
+            shot.SaveFile(TERRION_VIEWS_ARTEFACTS "/summary_labels" + suffix + ".png", wxBITMAP_TYPE_PNG));
+
+        // Printed on a sheet of A4's proportions, through the printout's own mapping.
+        const wxSize sheetSize(760, 1075);
+        wxBitmap sheet(sheetSize.GetWidth(), sheetSize.GetHeight(), 24);
+        CSummaryPrintout printout(summary, view->GetClientSize().GetWidth());
+        {
+            wxMemoryDC dc(sheet);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.SetDC(&dc);
+            printout.SetPageSizePixels(sheetSize.GetWidth(), sheetSize.GetHeight());
+            ASSERT_TRUE(printout.OnPrintPage(1));
+        }
+        const auto printed = [&](wxDC& dc)
+        {
+            dc.SetUserScale(printout.GetScale(), printout.GetScale());
+            dc.SetLogicalOrigin(-printout.GetMargin(), 0);
+        };
+        SSummaryPageLayout layout;
+        (void)DrawnAlone(sheetSize, printed,
+                         [&](CGridSurface& surface)
+                         { layout = summary.PaintPrinted(surface, view->GetClientSize().GetWidth()); });
+        const wxImage paper = sheet.ConvertToImage();
+        ExpectWholeLabels(paper, printed, summary.GetFonts(), layout);
+        EXPECT_TRUE(paper.SaveFile(TERRION_VIEWS_ARTEFACTS "/summary_labels_print" + suffix + ".png",
+                                   wxBITMAP_TYPE_PNG));
+    }
 }
 
 TEST_F(SummaryWindow, ALongPageScrollsAndKeepsItsLayout)
