@@ -2,6 +2,7 @@
 // FTP server; and the start-up check's event reaching its frame.
 
 #include "platform/wx/WxUserPrompts.h"
+#include "tests/support/FailingWxAssert.h"
 #include "tests/support/NativeWindows.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/update/FtpServerFixture.h"
@@ -43,6 +44,7 @@ public:
         static int argc = 1;
         static char name[] = "update_wizard_tests";
         static char* argv[] = {name, nullptr};
+        TerrionTest::CFailingWxAssert::Install();
         wxApp::SetInstance(new wxApp());
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
