@@ -2,6 +2,7 @@
 
 #include "streams/TextCodec.h"
 
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -77,6 +78,24 @@ wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
     return image.LoadFile(stream, wxBITMAP_TYPE_BMP) ? wxBitmap(image) : wxBitmap();
 }
 
+/// The bytes of a format of our own as its owner gives them, none when it
+/// gives none or fails to answer. wxClipboard::GetData cannot take a payload
+/// of no bytes (it asserts), so GTK is asked itself.
+std::vector<std::uint8_t> ReadOwnFormat(const wxDataFormat& format)
+{
+    std::vector<std::uint8_t> block;
+    GtkClipboard* clipboard = gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
+    GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, format.GetFormatId());
+    if (data == nullptr)
+        return block;
+    const gint length = gtk_selection_data_get_length(data);
+    const guchar* bytes = gtk_selection_data_get_data(data);
+    if (length > 0 && bytes != nullptr)
+        block.assign(bytes, bytes + length);
+    gtk_selection_data_free(data);
+    return block;
+}
+
 } // namespace
 
 bool CWxClipboard::IsAvailable(const std::wstring& format)
@@ -101,11 +120,9 @@ bool CWxClipboard::Read(const std::wstring& format, std::vector<std::uint8_t>* b
         *block = ToUtf16Block(text.GetText());
         return true;
     }
-    wxCustomDataObject data(dataFormat);
-    if (!wxTheClipboard->GetData(data))
-        return false;
-    const auto* bytes = static_cast<const std::uint8_t*>(data.GetData());
-    block->assign(bytes, bytes + data.GetSize());
+    // Offered but empty or unreadable: no bytes, which the reader rejects as
+    // it rejects any other bad data.
+    *block = ReadOwnFormat(dataFormat);
     return true;
 }
 
