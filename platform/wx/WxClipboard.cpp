@@ -78,14 +78,21 @@ wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
     return image.LoadFile(stream, wxBITMAP_TYPE_BMP) ? wxBitmap(image) : wxBitmap();
 }
 
+// wxClipboard::GetData cannot take a payload of no bytes (it asserts, for
+// text only in the older text formats), so the clipboard's data is read
+// through GTK itself.
+
+GtkClipboard* TheGtkClipboard()
+{
+    return gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
+}
+
 /// The bytes of a format of our own as its owner gives them, none when it
-/// gives none or fails to answer. wxClipboard::GetData cannot take a payload
-/// of no bytes (it asserts), so GTK is asked itself.
+/// gives none or fails to answer.
 std::vector<std::uint8_t> ReadOwnFormat(const wxDataFormat& format)
 {
     std::vector<std::uint8_t> block;
-    GtkClipboard* clipboard = gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
-    GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, format.GetFormatId());
+    GtkSelectionData* data = gtk_clipboard_wait_for_contents(TheGtkClipboard(), format.GetFormatId());
     if (data == nullptr)
         return block;
     const gint length = gtk_selection_data_get_length(data);
@@ -94,6 +101,18 @@ std::vector<std::uint8_t> ReadOwnFormat(const wxDataFormat& format)
         block.assign(bytes, bytes + length);
     gtk_selection_data_free(data);
     return block;
+}
+
+/// The clipboard's text in whichever text format its owner offers; empty
+/// when it gives none.
+wxString ReadText()
+{
+    gchar* text = gtk_clipboard_wait_for_text(TheGtkClipboard());
+    if (text == nullptr)
+        return wxString();
+    const wxString result = wxString::FromUTF8(text);
+    g_free(text);
+    return result;
 }
 
 } // namespace
@@ -114,10 +133,7 @@ bool CWxClipboard::Read(const std::wstring& format, std::vector<std::uint8_t>* b
         return false;
     if (format == Platform::CClipboardData::kUnicodeText)
     {
-        wxTextDataObject text;
-        if (!wxTheClipboard->GetData(text))
-            return false;
-        *block = ToUtf16Block(text.GetText());
+        *block = ToUtf16Block(ReadText());
         return true;
     }
     // Offered but empty or unreadable: no bytes, which the reader rejects as

@@ -159,4 +159,22 @@ TEST(WxClipboard, APayloadThatIsNoProjectIsReadAsItIsAndRefused)
     }
 }
 
+// Another X client offers text with no bytes, in the older text format
+// (STRING) too: it is read as an empty text.
+TEST(WxClipboard, TextWithoutBytesReadsAsAnEmptyText)
+{
+    CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("bytes"), "bytes");
+    for (const char* format : {"UTF8_STRING", "STRING"})
+    {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(owner.Send(std::string("own ") + format), "owned");
+        ASSERT_TRUE(PumpEventsUntil(
+            [] { return CWxClipboard::IsAvailable(Platform::CClipboardData::kUnicodeText); }));
+        std::vector<std::uint8_t> block = {42};
+        ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &block));
+        EXPECT_EQ(block, Utf16Block(L""));
+    }
+}
+
 } // namespace TerrionTest
