@@ -2,6 +2,7 @@
 
 #include "app/shell/AboutDlg.h"
 #include "app/shell/AppDeviceThreadHost.h"
+#include "app/shell/AssertLog.h"
 #include "app/shell/LanguageLibrary.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/WxOsShell.h"
@@ -96,6 +97,12 @@ bool CTerrionLinkApp::OnInit()
     wxInitAllImageHandlers();
     CreateMainFrame()->OpenFromCommandLine(argv.GetArguments());
     return true;
+}
+
+void CTerrionLinkApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                                      const wxChar* msg)
+{
+    CAssertLog::Write(file, line, func, cond, msg);
 }
 
 CMainFrame* CTerrionLinkApp::CreateMainFrame()

@@ -46,6 +46,9 @@ public:
     int OnExit() override;
     /// A command that threw is reported and the program goes on.
     bool OnExceptionInMainLoop() override;
+    /// A failed wx assertion goes to the error output; the program goes on.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
 
     // Settings
     CProgramSettings& Settings() { return *m_settings; }

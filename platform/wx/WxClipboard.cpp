@@ -2,6 +2,7 @@
 
 #include "streams/TextCodec.h"
 
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -77,6 +78,43 @@ wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
     return image.LoadFile(stream, wxBITMAP_TYPE_BMP) ? wxBitmap(image) : wxBitmap();
 }
 
+// wxClipboard::GetData cannot take a payload of no bytes (it asserts, for
+// text only in the older text formats), so the clipboard's data is read
+// through GTK itself.
+
+GtkClipboard* TheGtkClipboard()
+{
+    return gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
+}
+
+/// The bytes of a format of our own as its owner gives them, none when it
+/// gives none or fails to answer.
+std::vector<std::uint8_t> ReadOwnFormat(const wxDataFormat& format)
+{
+    std::vector<std::uint8_t> block;
+    GtkSelectionData* data = gtk_clipboard_wait_for_contents(TheGtkClipboard(), format.GetFormatId());
+    if (data == nullptr)
+        return block;
+    const gint length = gtk_selection_data_get_length(data);
+    const guchar* bytes = gtk_selection_data_get_data(data);
+    if (length > 0 && bytes != nullptr)
+        block.assign(bytes, bytes + length);
+    gtk_selection_data_free(data);
+    return block;
+}
+
+/// The clipboard's text in whichever text format its owner offers; empty
+/// when it gives none.
+wxString ReadText()
+{
+    gchar* text = gtk_clipboard_wait_for_text(TheGtkClipboard());
+    if (text == nullptr)
+        return wxString();
+    const wxString result = wxString::FromUTF8(text);
+    g_free(text);
+    return result;
+}
+
 } // namespace
 
 bool CWxClipboard::IsAvailable(const std::wstring& format)
@@ -95,17 +133,12 @@ bool CWxClipboard::Read(const std::wstring& format, std::vector<std::uint8_t>* b
         return false;
     if (format == Platform::CClipboardData::kUnicodeText)
     {
-        wxTextDataObject text;
-        if (!wxTheClipboard->GetData(text))
-            return false;
-        *block = ToUtf16Block(text.GetText());
+        *block = ToUtf16Block(ReadText());
         return true;
     }
-    wxCustomDataObject data(dataFormat);
-    if (!wxTheClipboard->GetData(data))
-        return false;
-    const auto* bytes = static_cast<const std::uint8_t*>(data.GetData());
-    block->assign(bytes, bytes + data.GetSize());
+    // Offered but empty or unreadable: no bytes, which the reader rejects as
+    // it rejects any other bad data.
+    *block = ReadOwnFormat(dataFormat);
     return true;
 }
 

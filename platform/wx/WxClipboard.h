@@ -16,7 +16,8 @@ public:
     /// Whether the clipboard holds data of the named format, without fetching it.
     static bool IsAvailable(const std::wstring& format);
     /// The whole data block of the named format (text as UTF-16LE with a
-    /// 16-bit zero); false when the clipboard holds none.
+    /// 16-bit zero); false when the clipboard holds none. A format that is
+    /// offered but gives no bytes, or none readable, reads as an empty block.
     static bool Read(const std::wstring& format, std::vector<std::uint8_t>* block);
     /// Replaces the clipboard's content with every format of data at once;
     /// false when it cannot be opened or set, or data holds nothing.

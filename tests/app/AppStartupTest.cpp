@@ -6,6 +6,7 @@
 
 #include "app/shell/AppDeviceThreadHost.h"
 #include "app/shell/AppEvents.h"
+#include "app/shell/AssertLog.h"
 #include "app/shell/ChildView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/Logo.h"
@@ -140,6 +141,40 @@ TEST_F(CStartupTest, ACommandThatThrowsIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(Prompts().messages[0].text.Contains(L"disk on fire"));
     EXPECT_EQ(Prompts().messages[0].caption, L"Error");
     EXPECT_TRUE(Frame().IsShown());
+}
+
+TEST(CAssertLogTest, TheLineNamesThePlaceTheConditionAndTheMessage)
+{
+    struct SCase
+    {
+        const char* message;
+        const char* line;
+    };
+    for (const SCase& c : {SCase{"no data", "src/clipbrd.cpp:652 GetData: m_formatSupported: no data\n"},
+                           SCase{"", "src/clipbrd.cpp:652 GetData: m_formatSupported\n"}})
+    {
+        EXPECT_EQ(CAssertLog::Line("src/clipbrd.cpp", 652, "GetData", "m_formatSupported", c.message),
+                  c.line);
+    }
+}
+
+// With wxWidgets' own handler in place, as in the program, the application
+// answers a failed assertion with one line on the error output and no box.
+TEST_F(CStartupTest, AFailedAssertionIsWrittenToTheErrorOutputAndTheProgramGoesOn)
+{
+    const wxAssertHandler_t failing = wxSetAssertHandler(nullptr);
+    wxSetDefaultAssertHandler();
+    const bool never = Frame().IsShown() && !Frame().IsShown();
+    ::testing::internal::CaptureStderr();
+    const int line = __LINE__ + 1;
+    wxASSERT_MSG(never, "a condition of the test");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    wxSetAssertHandler(failing);
+
+    const std::string place = std::string(__FILE__) + ":" + std::to_string(line) + " ";
+    EXPECT_EQ(written.rfind(place, 0), 0u) << written;
+    EXPECT_NE(written.find(": never: a condition of the test\n"), std::string::npos) << written;
+    EXPECT_TRUE(wxTheApp->GetTopWindow()->IsShown());
 }
 
 TEST_F(CStartupTest, CommandLineWithOneProjectOpensItAndShowsItInTheTitle)

@@ -211,6 +211,27 @@ TEST_F(CProjectCommandsTest, PasteFollowsTheClipboardsOwnerWithoutAskingAtUpdate
     EXPECT_FALSE(paste());
 }
 
+// The project format offered with no bytes is bad data like any other: the
+// user is told, and the project stays as it was.
+TEST_F(CProjectCommandsTest, PastingTheProjectFormatWithoutBytesReportsBadData)
+{
+    OpenThroughMenu(ProjectFile("one_series.vnr"));
+    const int count = Frame().Document().GetSeriesCount();
+    CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("bytes"), "bytes");
+    ASSERT_EQ(owner.Send("own TerrionLink-Format"), "owned");
+    ASSERT_TRUE(PumpEventsUntil([&] { return Frame().IsCommandEnabled(AppIds::kPasteRows); }));
+    Prompts().messages.clear();
+
+    Command(AppIds::kPasteRows);
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_EQ(Prompts().messages[0].text,
+              L"This is not a TerrionLink project file or there was an error while reading.");
+    EXPECT_EQ(Prompts().messages[0].icon, CUserPrompts::iconError);
+    EXPECT_EQ(Frame().Document().GetSeriesCount(), count);
+    EXPECT_FALSE(Frame().Document().IsModified());
+}
+
 struct SCloseCase
 {
     const char* name;

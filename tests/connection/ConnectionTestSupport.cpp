@@ -4,6 +4,7 @@
 #include "app/connection/wx/ProgressRepaint.h"
 #include "device/DeviceThread.h"
 #include "resources/StringTable.h"
+#include "tests/support/FailingWxAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ public:
         static char name[] = "connection_tests";
         static char* argv[] = {name, nullptr};
         int argc = 1;
+        TerrionTest::CFailingWxAssert::Install();
         wxApp::SetInstance(new CTestApp);
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());

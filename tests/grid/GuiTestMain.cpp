@@ -1,4 +1,6 @@
 // Runs the window tests inside a wx application on the (virtual) display.
+#include "tests/support/FailingWxAssert.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS(); // listing needs no display
+    TerrionTest::CFailingWxAssert::Install();
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv))
         return 1;
@@ -38,5 +41,5 @@ int main(int argc, char** argv)
     wxInitAllImageHandlers();
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
-    return result;
+    return TerrionTest::CFailingWxAssert::AnyFailed() ? 1 : result;
 }

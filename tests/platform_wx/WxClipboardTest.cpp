@@ -1,7 +1,9 @@
 // The clipboard through the X server: every format of one write offered at
 // once, and series copied in one program instance pasted in another.
 #include "platform/wx/WxClipboard.h"
+#include "streams/FileException.h"
 #include "tests/platform_wx/ClipboardDocumentUi.h"
+#include "tests/platform_wx/XClipboardOwner.h"
 #include "tests/report/ReportDocument.h"
 #include "tests/support/PipedChild.h"
 #include "views/ReportExport.h"
@@ -124,6 +126,55 @@ TEST(WxClipboard, SeriesCopiedInOneInstancePasteInAnother)
     std::vector<std::uint8_t> text;
     ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &text));
     EXPECT_EQ(text, Utf16Block(report));
+}
+
+// Another X client offers the project format with bytes that are no
+// project, none at all among them: they are read as they are, and pasting
+// them is refused as bad data with the project left alone.
+TEST(WxClipboard, APayloadThatIsNoProjectIsReadAsItIsAndRefused)
+{
+    using namespace std::chrono_literals;
+    CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    const std::vector<std::vector<std::uint8_t>> payloads = {{}, {7}, {9, 0, 0, 0, 1}, {1, 0, 0, 0, 0}};
+    for (const auto& payload : payloads)
+    {
+        SCOPED_TRACE(testing::PrintToString(payload));
+        std::string command = "bytes";
+        for (const std::uint8_t byte : payload)
+            command += " " + std::to_string(byte);
+        ASSERT_EQ(owner.Send(command), "bytes");
+        ASSERT_EQ(owner.Send("own TerrionLink-Format"), "owned");
+        ASSERT_TRUE(PumpEventsUntil([] { return CWxClipboard::IsAvailable(CTerrionDoc::kClipboardFormat); }));
+
+        std::vector<std::uint8_t> block = {42};
+        ASSERT_TRUE(CWxClipboard::Read(CTerrionDoc::kClipboardFormat, &block));
+        EXPECT_EQ(block, payload);
+
+        CClipboardDocumentUi ui;
+        CTerrionDoc doc(&ui);
+        ASSERT_TRUE(doc.CanPaste());
+        EXPECT_THROW(doc.Paste(), StreamIO::CFileException);
+        EXPECT_EQ(doc.GetSeriesCount(), 0);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// Another X client offers text with no bytes, in the older text format
+// (STRING) too: it is read as an empty text.
+TEST(WxClipboard, TextWithoutBytesReadsAsAnEmptyText)
+{
+    CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("bytes"), "bytes");
+    for (const char* format : {"UTF8_STRING", "STRING"})
+    {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(owner.Send(std::string("own ") + format), "owned");
+        ASSERT_TRUE(PumpEventsUntil(
+            [] { return CWxClipboard::IsAvailable(Platform::CClipboardData::kUnicodeText); }));
+        std::vector<std::uint8_t> block = {42};
+        ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &block));
+        EXPECT_EQ(block, Utf16Block(L""));
+    }
 }
 
 } // namespace TerrionTest

@@ -3,6 +3,8 @@
 // standard input, one a line, each answered by one line:
 //   own FORMAT...    takes the clipboard offering these formats   -> "owned"
 //   offer FORMAT...  offers these from now on, still the owner     -> "offered"
+//   bytes N...       gives these bytes (decimal) for every offered
+//                    format, none at all when no N follows          -> "bytes"
 //   count            the requests received so far                   -> the number
 //   quit (or the end of the input)
 #include <X11/Xatom.h>
@@ -52,6 +54,14 @@ public:
             }
             return true;
         }
+        if (verb == "bytes")
+        {
+            m_payload.clear();
+            for (unsigned byte; words >> byte;)
+                m_payload.push_back(static_cast<unsigned char>(byte));
+            Reply("bytes");
+            return true;
+        }
         if (verb == "count")
         {
             Reply(std::to_string(m_requests));
@@ -86,9 +96,8 @@ public:
         }
         else if (std::find(m_offered.begin(), m_offered.end(), request.target) != m_offered.end())
         {
-            const unsigned char bytes[] = {1, 0, 0, 0, 0};
-            XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace, bytes,
-                            sizeof(bytes));
+            XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
+                            m_payload.data(), static_cast<int>(m_payload.size()));
             reply.property = property;
         }
         XEvent out{};
@@ -109,6 +118,7 @@ private:
     Atom m_targets;
     Window m_window;
     std::vector<Atom> m_offered;
+    std::vector<unsigned char> m_payload{1, 0, 0, 0, 0};
     int m_requests = 0;
 };
 

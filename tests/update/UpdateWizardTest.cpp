@@ -2,6 +2,7 @@
 // FTP server; and the start-up check's event reaching its frame.
 
 #include "platform/wx/WxUserPrompts.h"
+#include "tests/support/FailingWxAssert.h"
 #include "tests/support/NativeWindows.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/update/FtpServerFixture.h"
@@ -43,6 +44,7 @@ public:
         static int argc = 1;
         static char name[] = "update_wizard_tests";
         static char* argv[] = {name, nullptr};
+        TerrionTest::CFailingWxAssert::Install();
         wxApp::SetInstance(new wxApp());
         ASSERT_TRUE(wxEntryStart(argc, argv));
         ASSERT_TRUE(wxTheApp->CallOnInit());
@@ -106,7 +108,7 @@ protected:
                            wxButton* forward = Button(wizard, wxID_FORWARD);
                            ADD_FAILURE() << "wizard step timed out; forward '" << forward->GetLabel() << "' "
                                          << forward->IsEnabled() << " status '"
-                                         << wizard.PageSearch()->StatusLine()->GetLabel() << "'";
+                                         << wizard.PageSearch()->StatusLine()->Text() << "'";
                            done = true;
                            wizard.EndModal(wxID_CANCEL);
                        }
@@ -175,7 +177,7 @@ TEST_F(UpdateWizardTest, FindsDownloadsAndStartsTheNewerInstaller)
         {
             if (!clicked && ForwardReady(wizard, "Next >"))
             {
-                result = wizard.PageSearch()->ResultText()->GetLabel();
+                result = wizard.PageSearch()->ResultText()->Text();
                 Screenshot(wizard, "update_wizard_found");
                 clicked = true;
                 Click(wizard, wxID_FORWARD);
@@ -201,7 +203,7 @@ TEST_F(UpdateWizardTest, NoNewerVersionOffersFinishOnly)
         {
             if (!ForwardReady(wizard, "Finish"))
                 return false;
-            result = wizard.PageSearch()->ResultText()->GetLabel();
+            result = wizard.PageSearch()->ResultText()->Text();
             Screenshot(wizard, "update_wizard_no_update");
             Click(wizard, wxID_FORWARD);
             return true;
@@ -223,7 +225,7 @@ TEST_F(UpdateWizardTest, ServerDownShowsTheConnectionError)
         {
             if (!ForwardReady(wizard, "Finish"))
                 return false;
-            status = wizard.PageSearch()->StatusLine()->GetLabel();
+            status = wizard.PageSearch()->StatusLine()->Text();
             Click(wizard, wxID_FORWARD);
             return true;
         });
@@ -248,7 +250,7 @@ TEST_F(UpdateWizardTest, TheConnectionFailureMessageBelongsToTheWizard)
                 if (!ForwardReady(shown, "Finish") || m_prompts.Asked().empty())
                     return false;
                 EXPECT_EQ(m_prompts.Asked()[0].owner, &shown);
-                status = shown.PageSearch()->StatusLine()->GetLabel();
+                status = shown.PageSearch()->StatusLine()->Text();
                 Click(shown, wxID_FORWARD);
                 return true;
             },
@@ -281,7 +283,7 @@ TEST_F(UpdateWizardTest, TruncatedInstallerEndsInTheErrorDisplayAndLeavesNothing
             }
             if (!clicked || !wizard.PageDownload()->IsFinishedWithError() || !ForwardReady(wizard, "Finish"))
                 return false;
-            status = wizard.PageDownload()->StatusLine()->GetLabel();
+            status = wizard.PageDownload()->StatusLine()->Text();
             progressShown = wizard.PageDownload()->Progress()->IsShown();
             Screenshot(wizard, "update_wizard_download_error");
             Click(wizard, wxID_FORWARD);
@@ -312,7 +314,7 @@ TEST_F(UpdateWizardTest, FailedLaunchIsReportedAndKeepsTheProgramRunning)
             }
             if (!clicked || !wizard.PageDownload()->IsFinishedWithError())
                 return false;
-            status = wizard.PageDownload()->StatusLine()->GetLabel();
+            status = wizard.PageDownload()->StatusLine()->Text();
             Click(wizard, wxID_FORWARD);
             return true;
         });
@@ -395,6 +397,145 @@ TEST_F(UpdateWizardTest, TheRealFailureBoxLeavesTheWizardInFrontOfTheMainWindow)
     frame->Destroy();
     wxYield();
 }
+
+// Breaking with one unit a character: at spaces where a line allows, inside
+// a word too long for a line, line ends and leading spaces kept.
+TEST(WrappedText, BreaksAtSpacesAndInsideWordsLongerThanALine)
+{
+    struct SCase
+    {
+        const char* text;
+        int width;
+        const char* lines;
+    };
+    const SCase cases[] = {
+        {"short", 10, "short"},
+        {"one two three", 7, "one two\nthree"},
+        {"one two three", 3, "one\ntwo\nthr\nee"},
+        {"a /very/long/path.exe could not", 8, "a\n/very/lo\nng/path.\nexe\ncould\nnot"},
+        {"server. \n Server version: 9.1.0", 20, "server. \n Server version:\n9.1.0"},
+        {"xyz", 0, "x\ny\nz"},
+        {"", 5, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(Update::CWrappedText::Wrap(
+                      c.text, c.width, [](const wxString& line) { return static_cast<int>(line.length()); }),
+                  c.lines)
+            << c.text;
+    }
+}
+
+// The status and failure texts at the desktop's usual text size and at a
+// 150 % text scale: each shows whole within the page, a long path broken
+// where it has no spaces.
+class CWrappedTextsTest : public UpdateWizardTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != 100)
+            m_resolution = TerrionTest::SetTextResolution(96.0 * GetParam() / 100);
+        UpdateWizardTest::SetUp();
+    }
+    void TearDown() override
+    {
+        UpdateWizardTest::TearDown();
+        if (m_resolution > 0)
+            TerrionTest::SetTextResolution(m_resolution);
+    }
+
+    /// The text's lines each fit the page, all of them lie within it, and
+    /// together they are the whole text.
+    static void ExpectShownWhole(Update::CWrappedText* text, const wxString& whole)
+    {
+        EXPECT_EQ(text->Text(), whole);
+        ASSERT_TRUE(text->IsShown());
+        const wxWindow* page = text->GetParent();
+        const wxRect area(page->GetClientSize());
+        EXPECT_TRUE(area.Contains(text->GetRect()))
+            << "text " << text->GetRect().width << "x" << text->GetRect().height << " at "
+            << text->GetRect().x << "," << text->GetRect().y << "; page " << area.width << "x" << area.height;
+        const wxString shown = text->GetLabelText();
+        int height = 0;
+        for (const wxString& line : wxSplit(shown, '\n', '\0'))
+        {
+            const wxSize extent = text->GetTextExtent(line.empty() ? wxString("X") : line);
+            EXPECT_LE(extent.x, text->GetClientSize().x) << "'" << line << "'";
+            height += extent.y;
+        }
+        EXPECT_GE(text->GetClientSize().y, height) << shown;
+        wxString shownLetters = shown;
+        wxString wholeLetters = whole;
+        for (wxString* letters : {&shownLetters, &wholeLetters})
+        {
+            letters->Replace(" ", "");
+            letters->Replace("\n", "");
+        }
+        EXPECT_EQ(shownLetters, wholeLetters);
+    }
+
+    std::string Name(const std::string& what) const
+    {
+        return "update_wizard_" + what + "_" + std::to_string(GetParam());
+    }
+
+    double m_resolution = 0;
+};
+
+TEST_P(CWrappedTextsTest, AFailedLaunchNamesTheWholePathAndSaysItFailed)
+{
+    // A program folder whose path alone is wider than the page.
+    const std::filesystem::path folder =
+        m_local.Path() / "TerrionLink_program_folder_with_a_long_name_and_no_spaces_at_all_0123456789";
+    std::filesystem::create_directories(folder);
+    m_wizard->SetProgramFolder(folder);
+    m_server.AddFile(std::string(kFolder) + "TerrionLink_V_9_1_0_0.exe", 5000);
+    ASSERT_TRUE(m_server.Start());
+    m_bLaunchWorks = false;
+    bool clicked = false;
+    const bool started = Run(
+        [&](CAutoUpdate& wizard)
+        {
+            if (!clicked && ForwardReady(wizard, "Next >"))
+            {
+                clicked = true;
+                Click(wizard, wxID_FORWARD);
+                return false;
+            }
+            if (!clicked || !wizard.PageDownload()->IsFinishedWithError())
+                return false;
+            Screenshot(wizard, Name("launch_failed"));
+            ExpectShownWhole(wizard.PageDownload()->StatusLine(),
+                             "The downloaded installer " + (folder / "TerrionLink_V_9_1_0_0.exe").string() +
+                                 " could not be started.");
+            Click(wizard, wxID_FORWARD);
+            return true;
+        });
+    EXPECT_FALSE(started);
+}
+
+TEST_P(CWrappedTextsTest, TheConnectionFailureShowsWhole)
+{
+    Update::CFtpClient::SetServer("127.0.0.1:" +
+                                  std::to_string(TerrionTest::CFtpServerFixture::ClosedPort()));
+    const bool started = Run(
+        [&](CAutoUpdate& wizard)
+        {
+            if (!ForwardReady(wizard, "Finish"))
+                return false;
+            Screenshot(wizard, Name("no_connection"));
+            Update::CWrappedText* status = wizard.PageSearch()->StatusLine();
+            EXPECT_TRUE(status->Text().EndsWith("(Error 7)")) << status->Text();
+            ExpectShownWhole(status, status->Text());
+            Click(wizard, wxID_FORWARD);
+            return true;
+        });
+    EXPECT_FALSE(started);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScale, CWrappedTextsTest, ::testing::Values(100, 150),
+                         [](const auto& info) { return "Percent" + std::to_string(info.param); });
 
 TEST(UpdateCheckEvent, TheStartUpCheckPostsTheNewerVersionToItsFrame)
 {

@@ -12,15 +12,11 @@ using Resources::WxText;
 
 namespace Update
 {
-namespace
-{
-
-} // namespace
 
 CPageDownload::CPageDownload(CAutoUpdate* sheet)
     : wxWizardPageSimple(sheet), m_pSheet(sheet), m_relay(std::make_shared<CUpdateRelay>(this))
 {
-    m_pStatus = new wxStaticText(this, 22011, wxEmptyString);
+    m_pStatus = new CWrappedText(this, 22011);
     m_pProgress = new wxGauge(this, 22008, 100);
     m_pCounter = new wxStaticText(this, 22015, wxEmptyString);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -66,8 +62,8 @@ bool CPageDownload::OpenTarget()
         chosen += ".exe";
     if (!m_download->Open(std::filesystem::path(chosen.utf8_string())))
         return false;
-    m_pStatus->SetLabel(wxString::Format(WxText(Resources::Ids::kUpdateDownloading),
-                                         wxString(m_download->Target().filename().string())));
+    m_pStatus->SetText(wxString::Format(WxText(Resources::Ids::kUpdateDownloading),
+                                        wxString(m_download->Target().filename().string())));
     return true;
 }
 
@@ -75,7 +71,7 @@ void CPageDownload::Activate()
 {
     m_bError = false;
     m_pSheet->SetButtons(false, false, false);
-    m_pStatus->SetLabel(
+    m_pStatus->SetText(
         wxString::Format(WxText(Resources::Ids::kUpdateDownloading), wxString(m_pSheet->Installer().name)));
     m_pProgress->SetValue(0);
     m_pProgress->Show();
@@ -132,7 +128,7 @@ void CPageDownload::Finished(NDownloadResult result, const std::wstring& text)
 void CPageDownload::ShowError(const std::wstring& text)
 {
     m_bError = true;
-    m_pStatus->SetLabel(text.empty() ? WxText(Resources::Ids::kUpdateDownloadError) : wxString(text));
+    m_pStatus->SetText(text.empty() ? WxText(Resources::Ids::kUpdateDownloadError) : wxString(text));
     m_pCounter->Hide();
     m_pProgress->Hide();
     m_pSheet->SetButtons(false, false, true);

@@ -5,6 +5,7 @@
 
 #include "update/InstallerDownload.h"
 #include "update/UpdateRelay.h"
+#include "update/wizard/WrappedText.h"
 
 #include <wx/gauge.h>
 #include <wx/stattext.h>
@@ -28,7 +29,7 @@ public:
 
     wxGauge* Progress() const { return m_pProgress; }
     wxStaticText* ByteCounter() const { return m_pCounter; }
-    wxStaticText* StatusLine() const { return m_pStatus; }
+    CWrappedText* StatusLine() const { return m_pStatus; }
     bool IsFinishedWithError() const { return m_bError; }
 
     void OnDownloadProgress(std::uint64_t bytes, std::uint64_t total) override;
@@ -46,7 +47,7 @@ private:
     CAutoUpdate* m_pSheet;
     wxGauge* m_pProgress;
     wxStaticText* m_pCounter;
-    wxStaticText* m_pStatus;
+    CWrappedText* m_pStatus;
     std::shared_ptr<CUpdateRelay> m_relay;
     std::unique_ptr<CInstallerDownload> m_download;
     bool m_bError = false;

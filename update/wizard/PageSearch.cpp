@@ -25,9 +25,9 @@ wxString Text(unsigned id)
 CPageSearch::CPageSearch(CAutoUpdate* sheet)
     : wxWizardPageSimple(sheet), m_pSheet(sheet), m_relay(std::make_shared<CUpdateRelay>(this))
 {
-    m_pTitle = new wxStaticText(this, 22013, wxEmptyString);
-    m_pStatus = new wxStaticText(this, 22003, wxEmptyString);
-    m_pResult = new wxStaticText(this, 22006, wxEmptyString);
+    m_pTitle = new CWrappedText(this, 22013);
+    m_pStatus = new CWrappedText(this, 22003);
+    m_pResult = new CWrappedText(this, 22006);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pTitle, 0, wxEXPAND | wxBOTTOM, 10);
     sizer->Add(m_pStatus, 0, wxEXPAND | wxBOTTOM, 10);
@@ -51,10 +51,10 @@ void CPageSearch::Activate()
 {
     m_bFound = false;
     m_pSheet->SetButtons(false, false, false);
-    m_pTitle->SetLabel(wxString::Format(Text(Resources::Ids::kUpdateSearchingFor),
-                                        wxString(m_pSheet->Program().ProductName())));
+    m_pTitle->SetText(wxString::Format(Text(Resources::Ids::kUpdateSearchingFor),
+                                       wxString(m_pSheet->Program().ProductName())));
     m_pTitle->Show();
-    m_pStatus->SetLabel(Text(Resources::Ids::kUpdateConnecting));
+    m_pStatus->SetText(Text(Resources::Ids::kUpdateConnecting));
     m_pStatus->Show();
     m_pResult->Hide();
     Layout();
@@ -81,7 +81,7 @@ void CPageSearch::Connected(bool connected, const std::wstring& errorText)
 {
     if (connected)
     {
-        m_pStatus->SetLabel(Text(Resources::Ids::kUpdateReceivingInfo));
+        m_pStatus->SetText(Text(Resources::Ids::kUpdateReceivingInfo));
         Layout();
         return;
     }
@@ -103,14 +103,14 @@ void CPageSearch::Finished(bool listed, bool found, const SInstaller& installer)
     {
         m_pSheet->SetInstaller(installer);
         m_bFound = true;
-        m_pResult->SetLabel(wxString::Format(
+        m_pResult->SetText(wxString::Format(
             Text(Resources::Ids::kUpdateFoundNewer), wxString(program.ProductName()),
             wxString(installer.version.ToString(3)), wxString(program.OwnVersion().ToString(3))));
         m_pSheet->SetButtons(false, true, false);
     }
     else
     {
-        m_pResult->SetLabel(
+        m_pResult->SetText(
             wxString::Format(Text(Resources::Ids::kUpdateNoUpdate), wxString(program.ProductName())));
         m_pSheet->SetButtons(false, false, true);
     }
@@ -123,7 +123,7 @@ void CPageSearch::ShowError(const std::wstring& text)
     m_bFound = false;
     m_pTitle->Hide();
     // Never an empty error display.
-    m_pStatus->SetLabel(text.empty() ? Text(Resources::Ids::kUpdateFtpNoConnection) : wxString(text));
+    m_pStatus->SetText(text.empty() ? Text(Resources::Ids::kUpdateFtpNoConnection) : wxString(text));
     m_pStatus->Show();
     m_pSheet->SetButtons(false, false, true);
     Layout();

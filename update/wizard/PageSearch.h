@@ -4,8 +4,8 @@
 // its reports come back through a relay the page detaches when it goes.
 
 #include "update/UpdateRelay.h"
+#include "update/wizard/WrappedText.h"
 
-#include <wx/stattext.h>
 #include <wx/wizard.h>
 
 #include <memory>
@@ -24,9 +24,9 @@ public:
     /// Stops a running search (bounded wait).
     void StopSearch();
 
-    wxStaticText* TitleLine() const { return m_pTitle; }
-    wxStaticText* StatusLine() const { return m_pStatus; }
-    wxStaticText* ResultText() const { return m_pResult; }
+    CWrappedText* TitleLine() const { return m_pTitle; }
+    CWrappedText* StatusLine() const { return m_pStatus; }
+    CWrappedText* ResultText() const { return m_pResult; }
 
     // Reports of the search worker, from its thread.
     void OnSearchConnected(bool connected, const std::wstring& errorText) override;
@@ -43,9 +43,9 @@ private:
     void ShowError(const std::wstring& text);
 
     CAutoUpdate* m_pSheet;
-    wxStaticText* m_pTitle;
-    wxStaticText* m_pStatus;
-    wxStaticText* m_pResult;
+    CWrappedText* m_pTitle;
+    CWrappedText* m_pStatus;
+    CWrappedText* m_pResult;
     std::shared_ptr<CUpdateRelay> m_relay;
     bool m_bFound = false;
 };
