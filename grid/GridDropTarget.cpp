@@ -9,8 +9,14 @@
 
 bool CGridDropTarget::s_registering = false;
 
-CGridDropTarget::CGridDropTarget() : wxDropTarget(new wxTextDataObject)
+CGridDropTarget::CGridDropTarget()
 {
+    auto* data = new wxDataObjectComposite;
+    m_files = new wxFileDataObject;
+    m_text = new wxTextDataObject;
+    data->Add(m_files, true);
+    data->Add(m_text);
+    SetDataObject(data);
 }
 
 bool CGridDropTarget::Register(wxWindow* window)
@@ -29,9 +35,40 @@ bool CGridDropTarget::Register(wxWindow* window)
     return m_registered;
 }
 
+bool CGridDropTarget::OffersFiles()
+{
+    return GetMatchingPair() == m_files->GetFormat();
+}
+
 bool CGridDropTarget::OffersText()
 {
-    return GetMatchingPair() != wxDF_INVALID;
+    const wxDataFormat format = GetMatchingPair();
+    return format != wxDF_INVALID && format != m_files->GetFormat();
+}
+
+wxFileDropTarget* CGridDropTarget::FileTargetAround(wxPoint* at) const
+{
+    if (!m_grid)
+        return nullptr;
+    for (wxWindow* window = m_grid->GetParent(); window; window = window->GetParent())
+    {
+        if (auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget()))
+        {
+            if (at)
+                *at = window->ScreenToClient(m_grid->ClientToScreen(*at));
+            return target;
+        }
+        if (window->IsTopLevel())
+            break;
+    }
+    return nullptr;
+}
+
+wxDragResult CGridDropTarget::FileAnswer(wxCoord, wxCoord)
+{
+    // A copy: the files stay where they are.
+    m_lastResult = FileTargetAround(nullptr) ? wxDragCopy : wxDragNone;
+    return m_lastResult;
 }
 
 wxDragResult CGridDropTarget::Answer(unsigned effect)
@@ -46,6 +83,8 @@ wxDragResult CGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
     if (!m_registered || !m_grid)
         return Answer(DROPEFFECT_NONE);
+    if (OffersFiles())
+        return FileAnswer(x, y);
     return Answer(
         m_grid->OnDragEnter(OffersText(), CGridKeyMap::Modifiers(wxGetMouseState()), SGridPoint{x, y}));
 }
@@ -54,6 +93,8 @@ wxDragResult CGridDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
     if (!m_registered || !m_grid)
         return Answer(DROPEFFECT_NONE);
+    if (OffersFiles())
+        return FileAnswer(x, y);
     return Answer(
         m_grid->OnDragOver(OffersText(), CGridKeyMap::Modifiers(wxGetMouseState()), SGridPoint{x, y}));
 }
@@ -76,8 +117,13 @@ wxDragResult CGridDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult)
     m_lastResult = wxDragNone;
     if (!m_registered || !m_grid || result == wxDragNone || !GetData())
         return wxDragNone;
-    const auto* data = static_cast<wxTextDataObject*>(GetDataObject());
-    const std::wstring text = data->GetText().ToStdWstring();
+    if (static_cast<wxDataObjectComposite*>(GetDataObject())->GetReceivedFormat() == m_files->GetFormat())
+    {
+        wxPoint at(x, y);
+        wxFileDropTarget* target = FileTargetAround(&at);
+        return target && target->OnDropFiles(at.x, at.y, m_files->GetFilenames()) ? wxDragCopy : wxDragNone;
+    }
+    const std::wstring text = m_text->GetText().ToStdWstring();
     const unsigned effect = result == wxDragCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     return m_grid->OnDrop(&text, effect, SGridPoint{x, y}) ? result : wxDragNone;
 }

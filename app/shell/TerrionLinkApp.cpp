@@ -94,7 +94,7 @@ bool CTerrionLinkApp::OnInit()
     }
 
     wxInitAllImageHandlers();
-    CreateMainFrame()->OpenFromCommandLine(argv.GetArguments());
+    CreateMainFrame()->OpenFromCommandLineWhenPlaced(argv.GetArguments());
     return true;
 }
 
