@@ -11,12 +11,7 @@ bool CGridDropTarget::s_registering = false;
 
 CGridDropTarget::CGridDropTarget()
 {
-    auto* data = new wxDataObjectComposite;
-    m_files = new wxFileDataObject;
-    m_text = new wxTextDataObject;
-    data->Add(m_files, true);
-    data->Add(m_text);
-    SetDataObject(data);
+    TakeAny();
 }
 
 bool CGridDropTarget::Register(wxWindow* window)
@@ -35,15 +30,34 @@ bool CGridDropTarget::Register(wxWindow* window)
     return m_registered;
 }
 
-bool CGridDropTarget::OffersFiles()
+void CGridDropTarget::TakeAny()
 {
-    return GetMatchingPair() == m_files->GetFormat();
+    auto* data = new wxDataObjectComposite;
+    m_files = new wxFileDataObject;
+    m_text = new wxTextDataObject;
+    data->Add(m_files, true);
+    data->Add(m_text);
+    SetDataObject(data);
+}
+
+void CGridDropTarget::TakeFor()
+{
+    // The drop fetches the first format the drag offers that the data object
+    // takes: a drag of files must find no text to take.
+    m_text = nullptr;
+    m_files = new wxFileDataObject;
+    SetDataObject(m_files);
+    if (GetMatchingPair() == m_files->GetFormat())
+        return;
+    m_files = nullptr;
+    m_text = new wxTextDataObject;
+    SetDataObject(m_text);
 }
 
 bool CGridDropTarget::OffersText()
 {
-    const wxDataFormat format = GetMatchingPair();
-    return format != wxDF_INVALID && format != m_files->GetFormat();
+    // GTK names a drag's format by its atom: no match is an empty atom.
+    return m_text && !m_files && GetMatchingPair() != wxDataFormat();
 }
 
 wxFileDropTarget* CGridDropTarget::FileTargetAround(wxPoint* at) const
@@ -64,7 +78,7 @@ wxFileDropTarget* CGridDropTarget::FileTargetAround(wxPoint* at) const
     return nullptr;
 }
 
-wxDragResult CGridDropTarget::FileAnswer(wxCoord, wxCoord)
+wxDragResult CGridDropTarget::FileAnswer()
 {
     // A copy: the files stay where they are.
     m_lastResult = FileTargetAround(nullptr) ? wxDragCopy : wxDragNone;
@@ -81,10 +95,11 @@ wxDragResult CGridDropTarget::Answer(unsigned effect)
 
 wxDragResult CGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
+    TakeFor();
     if (!m_registered || !m_grid)
         return Answer(DROPEFFECT_NONE);
-    if (OffersFiles())
-        return FileAnswer(x, y);
+    if (m_files && !m_text)
+        return FileAnswer();
     return Answer(
         m_grid->OnDragEnter(OffersText(), CGridKeyMap::Modifiers(wxGetMouseState()), SGridPoint{x, y}));
 }
@@ -93,8 +108,8 @@ wxDragResult CGridDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult)
 {
     if (!m_registered || !m_grid)
         return Answer(DROPEFFECT_NONE);
-    if (OffersFiles())
-        return FileAnswer(x, y);
+    if (m_files && !m_text)
+        return FileAnswer();
     return Answer(
         m_grid->OnDragOver(OffersText(), CGridKeyMap::Modifiers(wxGetMouseState()), SGridPoint{x, y}));
 }
@@ -103,27 +118,47 @@ void CGridDropTarget::OnLeave()
 {
     if (m_registered && m_grid)
         m_grid->OnDragLeave();
+    // GTK leaves right before it drops: the drop still needs the kind of
+    // data this drag is about. Only a drag that went away takes any again.
+    m_dropping = false;
+    if (m_grid)
+        m_grid->CallAfter(
+            [this]
+            {
+                if (!m_dropping)
+                    TakeAny();
+            });
 }
 
 bool CGridDropTarget::OnDrop(wxCoord, wxCoord)
 {
     // The data is fetched (and OnData called) only for a drop the grid would take.
-    return m_registered && m_grid && m_lastResult != wxDragNone;
+    m_dropping = m_registered && m_grid && m_lastResult != wxDragNone;
+    if (!m_dropping)
+        TakeAny();
+    return m_dropping;
 }
 
 wxDragResult CGridDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult)
 {
     const wxDragResult result = m_lastResult;
     m_lastResult = wxDragNone;
-    if (!m_registered || !m_grid || result == wxDragNone || !GetData())
+    m_dropping = false;
+    const bool fetched = m_registered && m_grid && result != wxDragNone && GetData();
+    const bool wereFiles = m_files && !m_text;
+    const wxArrayString files = fetched && wereFiles ? m_files->GetFilenames() : wxArrayString();
+    const std::wstring text =
+        fetched && !wereFiles && m_text ? m_text->GetText().ToStdWstring() : std::wstring();
+    // The next drag may bring either.
+    TakeAny();
+    if (!fetched)
         return wxDragNone;
-    if (static_cast<wxDataObjectComposite*>(GetDataObject())->GetReceivedFormat() == m_files->GetFormat())
+    if (wereFiles)
     {
         wxPoint at(x, y);
         wxFileDropTarget* target = FileTargetAround(&at);
-        return target && target->OnDropFiles(at.x, at.y, m_files->GetFilenames()) ? wxDragCopy : wxDragNone;
+        return target && target->OnDropFiles(at.x, at.y, files) ? wxDragCopy : wxDragNone;
     }
-    const std::wstring text = m_text->GetText().ToStdWstring();
     const unsigned effect = result == wxDragCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
     return m_grid->OnDrop(&text, effect, SGridPoint{x, y}) ? result : wxDragNone;
 }

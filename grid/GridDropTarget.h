@@ -35,20 +35,26 @@ public:
     wxFileDropTarget* FileTargetAround(wxPoint* at) const;
 
 private:
-    /// Whether the drag offers files (only while a drag is over the window);
-    /// files come first when it offers text too.
-    bool OffersFiles();
+    /// Takes both files and text while no drag is over the grid: GTK offers
+    /// the grid only drags whose data it can take.
+    void TakeAny();
+    /// Takes only what this drag is about: files when it offers files (a
+    /// file manager offers the files' names as text too, often first).
+    void TakeFor();
     /// Whether the drag offers text (only while a drag is over the window).
     bool OffersText();
-    /// The answer to a drag of files at the grid's point (x, y).
-    wxDragResult FileAnswer(wxCoord x, wxCoord y);
+    /// The answer to a drag of files.
+    wxDragResult FileAnswer();
     wxDragResult Answer(unsigned effect);
 
     CGridCtrl* m_grid = nullptr;
-    /// The parts of the composite data object (owned by it).
+    /// The data object that takes the drag's files or text, whichever this
+    /// drag is about (owned by the target); null when it does not take them.
     wxFileDataObject* m_files = nullptr;
     wxTextDataObject* m_text = nullptr;
     bool m_registered = false;
+    /// A drop was taken and its data is on its way.
+    bool m_dropping = false;
     /// What the grid last answered for the drag over it.
     wxDragResult m_lastResult = wxDragNone;
 
