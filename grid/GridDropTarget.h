@@ -1,11 +1,15 @@
 #pragma once
+#include <wx/dataobj.h>
 #include <wx/dnd.h>
 
 class CGridCtrl;
 
 /// The grid window's drop target: it hands every drag of text over the grid
 /// to the grid (CGridCore::OnDragEnter and the rest), which refuses them all
-/// while its drag-and-drop is off.
+/// while its drag-and-drop is off. Files dropped on the grid go to the
+/// nearest window around it that takes files (GTK offers a drop only to the
+/// window under the pointer): a file dropped on a grid is a file dropped on
+/// the window the grid is part of.
 class CGridDropTarget : public wxDropTarget
 {
 public:
@@ -25,13 +29,32 @@ public:
     bool OnDrop(wxCoord x, wxCoord y) override;
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
 
+    /// The file drop target of the nearest window around the grid that has
+    /// one (not beyond its top-level window), with the grid's point `at` in
+    /// that window's coordinates; nullptr for none.
+    wxFileDropTarget* FileTargetAround(wxPoint* at) const;
+
 private:
+    /// Takes both files and text while no drag is over the grid: GTK offers
+    /// the grid only drags whose data it can take.
+    void TakeAny();
+    /// Takes only what this drag is about: files when it offers files (a
+    /// file manager offers the files' names as text too, often first).
+    void TakeFor();
     /// Whether the drag offers text (only while a drag is over the window).
     bool OffersText();
+    /// The answer to a drag of files.
+    wxDragResult FileAnswer();
     wxDragResult Answer(unsigned effect);
 
     CGridCtrl* m_grid = nullptr;
+    /// The data object that takes the drag's files or text, whichever this
+    /// drag is about (owned by the target); null when it does not take them.
+    wxFileDataObject* m_files = nullptr;
+    wxTextDataObject* m_text = nullptr;
     bool m_registered = false;
+    /// A drop was taken and its data is on its way.
+    bool m_dropping = false;
     /// What the grid last answered for the drag over it.
     wxDragResult m_lastResult = wxDragNone;
 

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using Resources::WxText;
 
@@ -101,9 +102,20 @@ CMainFrame::CMainFrame()
     m_childView = new CChildView(this, m_doc);
     m_docUi.SetClipboardWatch(&m_childView->ClipboardWatch());
     m_childView->UpdateTitle();
+    // GTK offers a drop to the window under the pointer: the bars around the
+    // client area take projects as the frame does (the grid passes them on).
     SetDropTarget(new CProjectDropTarget(*this));
+    m_toolBar->SetDropTarget(new CProjectDropTarget(*this));
+    GetStatusBar()->SetDropTarget(new CProjectDropTarget(*this));
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             m_onScreen = event.IsShown();
+             OpenPendingCommandLine();
+         });
     Bind(wxEVT_MENU, &CMainFrame::OnAppSettings, this, AppIds::kAppSettings);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, wxID_EXIT);
@@ -293,6 +305,52 @@ void CMainFrame::OpenFromCommandLine(const wxArrayString& args)
         return;
     m_doc.Open(args[1].ToStdWstring(), false);
     m_childView->UpdateTitle();
+}
+
+bool CMainFrame::IsPlaced() const
+{
+    // A window manager taking the frame over may first report it a few
+    // pixels big; its real size follows.
+    constexpr int kPlacedMinimum = 100;
+    const wxSize client = GetClientSize();
+    return m_onScreen && client.GetWidth() >= kPlacedMinimum && client.GetHeight() >= kPlacedMinimum;
+}
+
+void CMainFrame::OpenFromCommandLineWhenPlaced(const wxArrayString& args)
+{
+    m_pendingCommandLine = args;
+    if (m_commandLinePending)
+        return;
+    m_commandLinePending = true;
+    // A window manager shows and sizes the frame some time after Show(); the
+    // messages of a failed opening belong over the frame it shows.
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             OpenPendingCommandLine();
+         });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             OpenPendingCommandLine();
+         });
+    OpenPendingCommandLine();
+}
+
+void CMainFrame::OpenPendingCommandLine()
+{
+    if (!m_commandLinePending || !IsPlaced())
+        return;
+    m_commandLinePending = false;
+    // Not from within the show or size event: the page fits its columns to the new size first.
+    CallAfter(
+        [this]
+        {
+            const wxArrayString args = std::exchange(m_pendingCommandLine, wxArrayString());
+            OpenFromCommandLine(args);
+        });
 }
 
 void CMainFrame::OpenDroppedFiles(const wxArrayString& files)

@@ -49,6 +49,12 @@ public:
 
     /// Opens args[1] as a project when args holds the program and exactly one more.
     void OpenFromCommandLine(const wxArrayString& args);
+    /// The same once the frame is on the screen with the place and size the
+    /// window manager gave it, so that what the opening reports comes up
+    /// over the frame; at once when it is there already.
+    void OpenFromCommandLineWhenPlaced(const wxArrayString& args);
+    /// Shown, and the window manager's size has arrived.
+    bool IsPlaced() const;
     /// Opens the first file when its name ends in ".vnr" (any case); ignores the rest.
     void OpenDroppedFiles(const wxArrayString& files);
 
@@ -97,6 +103,8 @@ private:
     void OnCheckForUpdates(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
+    /// Runs the command-line opening once the frame is placed.
+    void OpenPendingCommandLine();
 
     CAppDocumentUi m_docUi;
     CTerrionDoc m_doc;
@@ -108,6 +116,11 @@ private:
     CVersion m_newerProgram;
     CVersion m_newerFirmware;
     bool m_forwarding = false;
+    /// The command line waiting for the frame to be placed.
+    wxArrayString m_pendingCommandLine;
+    bool m_commandLinePending = false;
+    /// The frame is on the screen: with a window manager, some time after Show().
+    bool m_onScreen = false;
 
     // Update services: the start-up check (gone once the frame starts
     // closing) and the receiver that the firmware checks post to.

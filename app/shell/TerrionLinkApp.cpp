@@ -95,7 +95,7 @@ bool CTerrionLinkApp::OnInit()
     }
 
     wxInitAllImageHandlers();
-    CreateMainFrame()->OpenFromCommandLine(argv.GetArguments());
+    CreateMainFrame()->OpenFromCommandLineWhenPlaced(argv.GetArguments());
     return true;
 }
 

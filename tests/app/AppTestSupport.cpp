@@ -60,6 +60,7 @@ CUserPrompts::NAnswer CFakePrompts::ShowMessage(wxWindow* owner, const SMessage&
     {
         asked.ownerTitle = owner->GetLabel();
         asked.ownerParent = owner->GetParent();
+        asked.ownerShown = owner->IsShownOnScreen();
     }
     messages.push_back(asked);
     if (!answers.empty())

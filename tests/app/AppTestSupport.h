@@ -32,6 +32,7 @@ public:
         /// The owner's title and parent when it asked (a wizard is gone afterwards).
         wxString ownerTitle;
         wxWindow* ownerParent = nullptr;
+        bool ownerShown = false;
     };
 
     NAnswer ShowMessage(wxWindow* owner, const SMessage& message) override;

@@ -100,16 +100,12 @@ TEST_F(CTabGridTest, FillsTwoRowsASeriesFromProjectsOfNoneOneAndMany)
             EXPECT_EQ(Cell(39, 4), L"3");
             EXPECT_EQ(Cell(39, 5), L"0.00");
         }
-        // The mean-value column takes the width the others leave, 8 pixels short.
+        // The mean-value column takes the width the others leave, 8 pixels
+        // short; an empty page's headings end there too.
         const int client = grid.GetClientSize().GetWidth();
-        if (c.series == 0)
-            EXPECT_GE(grid.GetColumnWidth(3), client - 8);
-        else
-        {
-            SGridRect last;
-            ASSERT_TRUE(grid.GetCellRect(1, 5, &last));
-            EXPECT_NEAR(last.right, client - 8, 1);
-        }
+        SGridRect last;
+        ASSERT_TRUE(grid.GetCellRect(c.series == 0 ? 0 : 1, 5, &last));
+        EXPECT_NEAR(last.right, client - 8, 1);
         EXPECT_EQ(page->GetSelectionText(), StatusText(0, c.series));
         EXPECT_EQ(StatusBarText(), StatusText(0, c.series));
     }

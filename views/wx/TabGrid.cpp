@@ -137,6 +137,7 @@ CTabGrid::CTabGrid(wxWindow* parent, CTerrionDoc& doc, CViewServices& services)
                  });
     for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP})
         m_grid->Bind(type, &CTabGrid::OnLeftButton, this);
+    m_grid->Bind(wxEVT_SIZE, &CTabGrid::OnGridSize, this);
     m_grid->Bind(wxEVT_MOUSE_CAPTURE_LOST,
                  [this](wxMouseCaptureLostEvent& event)
                  {
@@ -344,16 +345,12 @@ void CTabGrid::Fill(int series)
             // Open reports can bring the vertical bar that the rows alone did
             // not need: the columns then fit beside it, and the reports are
             // laid out again only when that changed their width.
-            const int reportWidth = grid.GetMergedColumnWidth(colName, DetailRow(0));
             const int client = grid.GetClientSize().GetWidth();
             grid.SetRedraw(true, true);
             if (grid.GetClientSize().GetWidth() != client)
             {
                 grid.SetRedraw(false);
-                grid.SetColumnWidth(colMean, m_meanHeadingWidth);
-                FitBarColumn();
-                if (grid.GetMergedColumnWidth(colName, DetailRow(0)) != reportWidth)
-                    LayOutOpenReports();
+                RefitBarColumn();
             }
         }
         grid.SetRedraw(true, true);
@@ -496,14 +493,45 @@ void CTabGrid::UpdateSortIndicator()
 void CTabGrid::FitBarColumn()
 {
     CGridCtrl& grid = *m_grid;
+    // An empty page fits its headings: they end where a series row would.
+    const int row = grid.GetRowCount() >= 2 ? 1 : 0;
     SGridRect last;
-    if (grid.GetRowCount() < 2 || !grid.GetCellRect(1, grid.GetColumnCount() - 1, &last))
+    if (grid.GetRowCount() < 1 || !grid.GetCellRect(row, grid.GetColumnCount() - 1, &last))
         last = SGridRect{};
-    const int spare = grid.GetClientSize().GetWidth() - last.right - 8;
+    const int client = grid.GetClientSize().GetWidth();
+    const int spare = client - last.right - 8;
     if (spare > 0)
         grid.SetColumnWidth(colMean, grid.GetColumnWidth(colMean) + spare);
+    m_fittedMeanWidth = grid.GetColumnWidth(colMean);
+    m_fittedClientWidth = client;
     grid.ResetScrollBars();
     grid.Refresh();
+}
+
+void CTabGrid::RefitBarColumn()
+{
+    CGridCtrl& grid = *m_grid;
+    const bool rows = GridSeriesCount() > 0;
+    const int reportWidth = rows ? grid.GetMergedColumnWidth(colName, DetailRow(0)) : 0;
+    grid.SetColumnWidth(colMean, m_meanHeadingWidth);
+    FitBarColumn();
+    // Widths kept at a heading click keep the fitted column's new width.
+    if (m_savedWidths.size() > colMean)
+        m_savedWidths[colMean] = grid.GetColumnWidth(colMean);
+    if (rows && grid.GetMergedColumnWidth(colName, DetailRow(0)) != reportWidth)
+        LayOutOpenReports();
+}
+
+void CTabGrid::OnGridSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // A window manager sizes the frame once it is shown (maximised, tiled,
+    // its last size): the column the page fitted follows the grid's width,
+    // one the user has sized keeps its width.
+    if (m_fittedClientWidth < 0 || m_grid->GetClientSize().GetWidth() == m_fittedClientWidth ||
+        m_grid->GetColumnWidth(colMean) != m_fittedMeanWidth)
+        return;
+    RefitBarColumn();
 }
 
 // ---------------------------------------------------------------- status texts

@@ -88,6 +88,9 @@ public:
     void UpdateSortIndicator();
     /// Widens the mean-value column to fill the grid's width.
     void FitBarColumn();
+    /// Fits the mean-value column to the grid's width anew, narrower too,
+    /// and lays the open reports out again when that moved their width.
+    void RefitBarColumn();
     /// The name and date/time columns' widths in the grid's font for the
     /// chosen date and time patterns.
     CSeriesColumnWidths::SWidths TextColumnWidths();
@@ -201,6 +204,7 @@ private:
     void KeepFocusOnSeriesRow(int row, int col, bool onward);
     void OnLeftButton(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnGridSize(wxSizeEvent& event);
 
     CTerrionDoc& m_doc;
     CViewServices& m_services;
@@ -217,6 +221,10 @@ private:
     bool m_textWidthsKnown = false;
     /// The mean-value column fitted to its heading.
     int m_meanHeadingWidth = 0;
+    /// The mean-value column's width and the grid's client width of the
+    /// last fit: the column follows the grid's width while it keeps that width.
+    int m_fittedMeanWidth = -1;
+    int m_fittedClientWidth = -1;
     wxString m_progressText;
     wxString m_selectionText;
     /// A full refresh is queued.

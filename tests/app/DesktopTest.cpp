@@ -1,0 +1,313 @@
+// The main window as a desktop treats it: the window manager gives the frame
+// its size and place only after it was shown, and a project file is dragged
+// onto it from elsewhere with the display's real pointer.
+
+#include "tests/app/AppTestSupport.h"
+
+#include "app/shell/ChildView.h"
+#include "app/shell/CommandIds.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/ToolBarExt.h"
+#include "data/TerrionDoc.h"
+#include "grid/GridCtrl.h"
+#include "tests/support/TempDir.h"
+#include "views/wx/TabGrid.h"
+
+#include <wx/dnd.h>
+#include <wx/file.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace TerrionTest
+{
+namespace
+{
+
+class CDesktopTest : public CAppTest
+{
+protected:
+    /// A project file of `count` series with long readings, the second expanded.
+    std::wstring WriteProject(int count, const char* name = "desktop.vnr")
+    {
+        CTerrionDoc doc;
+        CTerrionData::TObjects objects;
+        for (int i = 0; i < count; ++i)
+        {
+            Device::TTerrionObject object;
+            object.ident.serialNumber = L"TN12-345-6789";
+            object.objectNumber = static_cast<std::uint16_t>(20 + i);
+            for (int r = 0; r < 30 + i; ++r)
+                object.readings.push_back({2047.0 + 7.5 * i + r, 0x10, 12});
+            objects.push_back(object);
+        }
+        doc.AddSeries(objects, false);
+        doc.SetExpanded(1, true);
+        const std::wstring path = (m_temp / name).wstring();
+        EXPECT_TRUE(doc.SaveFile(path));
+        return path;
+    }
+
+    CTabGrid& Page() { return *Frame().ChildView()->GridPage(); }
+    CGridCtrl& Grid() { return Page().Grid(); }
+
+    /// Sizes the frame as a window manager would and lets the sizes arrive.
+    void Resize(int width, int height)
+    {
+        const wxSize before = Grid().GetSize();
+        Frame().SetSize(width, height);
+        PumpWhile([&] { return Grid().GetSize() == before; }, 5);
+        Pump();
+    }
+
+    static void PumpWhile(const std::function<bool()>& busy, int seconds = 20)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (busy() && std::chrono::steady_clock::now() < limit)
+        {
+            wxMilliSleep(10);
+            Pump();
+        }
+    }
+
+    /// The widths of the columns and the heights of the rows.
+    struct SLayout
+    {
+        std::vector<int> widths;
+        std::vector<int> heights;
+        friend bool operator==(const SLayout&, const SLayout&) = default;
+    };
+    SLayout Layout()
+    {
+        SLayout layout;
+        for (int col = 0; col < Grid().GetColumnCount(); ++col)
+            layout.widths.push_back(Grid().GetColumnWidth(col));
+        for (int row = 0; row < Grid().GetRowCount(); ++row)
+            layout.heights.push_back(Grid().GetRowHeight(row));
+        return layout;
+    }
+
+    /// Where the last column of `row` ends against the grid's client width.
+    int SpareRight(int row)
+    {
+        SGridRect last;
+        EXPECT_TRUE(Grid().GetCellRect(row, CTabGrid::kColumnCount - 1, &last));
+        return Grid().GetClientSize().GetWidth() - last.right;
+    }
+
+    CTempDir m_temp;
+};
+
+TEST_F(CDesktopTest, ThePageFollowsTheSizeTheFrameIsGivenAfterTheProjectOpened)
+{
+    // The frame's first size, the project opened in it, then the window
+    // manager's sizes: larger (maximised), smaller (restored).
+    Resize(640, 520);
+    Prompts().paths.push_back(WriteProject(3));
+    Command(AppIds::kProjectOpen);
+    Pump();
+    ASSERT_EQ(Grid().GetRowCount(), 7);
+    ASSERT_GT(Grid().GetRowHeight(CTabGrid::DetailRow(1)), 0) << "the second report is open";
+    EXPECT_NEAR(SpareRight(1), 8, 1);
+
+    for (const wxSize size : {wxSize(1240, 900), wxSize(820, 700)})
+    {
+        SCOPED_TRACE(size.GetWidth());
+        const int before = Grid().GetClientSize().GetWidth();
+        Resize(size.GetWidth(), size.GetHeight());
+        ASSERT_NE(Grid().GetClientSize().GetWidth(), before);
+        EXPECT_NEAR(SpareRight(1), 8, 1) << "the rows end at the grid's right edge";
+        // A refill lays the page out for the size it has: the page held that already.
+        const SLayout followed = Layout();
+        Page().Fill(-1);
+        Pump();
+        EXPECT_EQ(followed, Layout());
+    }
+
+    // A column the user sized keeps its width.
+    Grid().SetColumnWidth(CTabGrid::colMean, 300);
+    Resize(1100, 800);
+    EXPECT_EQ(Grid().GetColumnWidth(CTabGrid::colMean), 300);
+}
+
+TEST_F(CDesktopTest, AClosedProjectLeavesEveryHeadingInSightAndNoScrollBar)
+{
+    Prompts().paths.push_back(WriteProject(2));
+    Command(AppIds::kProjectOpen);
+    Pump();
+    Command(AppIds::kProjectClose);
+    Pump();
+    ASSERT_EQ(Grid().GetRowCount(), 1);
+    EXPECT_NEAR(SpareRight(0), 8, 1) << "the headings end at the grid's right edge";
+    EXPECT_LE(Grid().GetVirtualWidth(), Grid().GetClientSize().GetWidth());
+    EXPECT_FALSE(Grid().HasScrollbar(wxHORIZONTAL) && Grid().GetScrollThumb(wxHORIZONTAL) > 0 &&
+                 Grid().GetScrollRange(wxHORIZONTAL) > Grid().GetScrollThumb(wxHORIZONTAL));
+    // And it follows the frame's size as a page with rows does.
+    Resize(900, 700);
+    EXPECT_NEAR(SpareRight(0), 8, 1);
+}
+
+TEST_F(CDesktopTest, ACommandLineProjectIsOpenedOnceTheFrameIsOnTheScreen)
+{
+    // A file that is no project: its message shows over the frame, after it.
+    const std::wstring bad = (m_temp / "bad.vnr").wstring();
+    {
+        wxFile file(bad, wxFile::write);
+        file.Write("no project");
+    }
+    Frame().Hide();
+    Pump();
+    Frame().OpenFromCommandLineWhenPlaced(
+        wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", bad}.data()});
+    Pump();
+    EXPECT_TRUE(Prompts().messages.empty()) << "nothing shows before the frame";
+
+    Frame().Show();
+    PumpWhile([&] { return Prompts().messages.empty(); });
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_EQ(Prompts().messages[0].owner, &Frame());
+    EXPECT_TRUE(Prompts().messages[0].ownerShown);
+
+    // A project that opens.
+    const std::wstring good = WriteProject(2, "good.vnr");
+    Frame().OpenFromCommandLineWhenPlaced(
+        wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", good}.data()});
+    PumpWhile([&] { return !Frame().Document().HasProjectSeries(); });
+    EXPECT_TRUE(Frame().Document().HasProjectSeries());
+}
+
+// ---------------------------------------------------------------- real drags
+
+/// Steps run one after another from timers, so that they go on while a
+/// drag runs its own event loop inside the source's mouse handler.
+class CPointerScript : public wxTimer
+{
+public:
+    static constexpr int kInterval = 150;
+
+    explicit CPointerScript(std::vector<std::function<void()>> steps) : m_steps(std::move(steps))
+    {
+        StartOnce(kInterval);
+    }
+    bool Done() const { return m_next >= m_steps.size(); }
+    void Notify() override
+    {
+        if (Done())
+            return;
+        const std::size_t step = m_next++;
+        if (!Done())
+            StartOnce(kInterval);
+        m_steps[step]();
+    }
+
+private:
+    std::vector<std::function<void()>> m_steps;
+    std::size_t m_next = 0;
+};
+
+/// Another window that drags a file from where it is pressed, as a file
+/// manager does.
+class CFileDragSource : public wxFrame
+{
+public:
+    CFileDragSource(const wxString& path)
+        : wxFrame(nullptr, wxID_ANY, L"file drag source", wxPoint(1040, 640), wxSize(160, 120),
+                  wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxBORDER_NONE),
+          m_path(path)
+    {
+        auto* panel = new wxPanel(this);
+        panel->Bind(wxEVT_LEFT_DOWN,
+                    [this](wxMouseEvent&)
+                    {
+                        // The name as text first, as file managers offer it.
+                        wxDataObjectComposite data;
+                        data.Add(new wxTextDataObject(m_path), true);
+                        auto* files = new wxFileDataObject;
+                        files->AddFile(m_path);
+                        data.Add(files);
+                        wxDropSource source(data, this);
+                        result = source.DoDragDrop(wxDrag_CopyOnly);
+                        done = true;
+                    });
+    }
+    wxPoint Grip() const { return GetScreenPosition() + wxPoint(60, 50); }
+
+    wxDragResult result = wxDragError;
+    bool done = false;
+
+private:
+    wxString m_path;
+};
+
+TEST_F(CDesktopTest, AProjectDroppedAnywhereOnTheWindowOpens)
+{
+    const std::wstring first = WriteProject(2);
+    const std::wstring path = WriteProject(3, "dropped.vnr");
+    struct STarget
+    {
+        const char* name;
+        std::function<wxPoint()> at;
+    };
+    const STarget targets[] = {
+        {"a series row", [this] { return Grid().ClientToScreen(wxPoint(250, 26 + 11)); }},
+        {"the grid below the rows",
+         [this] { return Grid().ClientToScreen(wxPoint(250, Grid().GetClientSize().GetHeight() - 40)); }},
+        {"the toolbar",
+         [this]
+         {
+             return Frame().ToolBar()->ClientToScreen(
+                 wxPoint(Frame().ToolBar()->GetClientSize().GetWidth() / 2, 10));
+         }},
+        {"a toolbar button", [this] { return Frame().ToolBar()->ClientToScreen(wxPoint(20, 20)); }},
+        {"the status bar", [this] { return Frame().GetStatusBar()->ClientToScreen(wxPoint(300, 8)); }},
+    };
+    for (const STarget& target : targets)
+    {
+        SCOPED_TRACE(target.name);
+        // A project is open: the dropped one takes its place.
+        Prompts().paths.push_back(first);
+        Command(AppIds::kProjectOpen);
+        Pump();
+        ASSERT_EQ(Frame().Document().GetSeriesCount(), 2);
+
+        auto* source = new CFileDragSource(wxString(path));
+        source->Show();
+        source->Raise();
+        Pump();
+        wxUIActionSimulator mouse;
+        const wxPoint from = source->Grip();
+        const wxPoint to = target.at();
+        std::vector<std::function<void()>> steps = {
+            [&] { mouse.MouseMove(from); },
+            [&] { mouse.MouseDown(); },
+            [&] { mouse.MouseMove(from + wxPoint(-10, 0)); },
+            [&] { mouse.MouseMove(from + wxPoint(-30, -2)); },
+        };
+        for (int i = 1; i <= 4; ++i)
+            steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 4); });
+        steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
+        steps.push_back([&] { mouse.MouseMove(to); });
+        steps.push_back([&] { mouse.MouseUp(); });
+        steps.push_back([] {}); // time for the drop's data to arrive
+        CPointerScript script(std::move(steps));
+        PumpWhile([&] { return !script.Done() || !source->done; });
+        PumpWhile([&] { return Frame().Document().GetSeriesCount() != 3; });
+        EXPECT_TRUE(source->done) << "the drag ended";
+        EXPECT_EQ(source->result, wxDragCopy) << "the drop was taken as a copy";
+        EXPECT_EQ(Frame().Document().GetSeriesCount(), 3) << "the dropped project opened";
+        EXPECT_EQ(Title(), L"VARNEL TerrionLink - " + wxString(path));
+        source->Destroy();
+        mouse.MouseMove(wxPoint(1270, 1010));
+        Pump();
+    }
+}
+
+} // namespace
+} // namespace TerrionTest
