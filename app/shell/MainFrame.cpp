@@ -323,13 +323,8 @@ void CMainFrame::OpenFromCommandLineWhenPlaced(const wxArrayString& args)
         return;
     m_commandLinePending = true;
     // A window manager shows and sizes the frame some time after Show(); the
-    // messages of a failed opening belong over the frame it shows.
-    Bind(wxEVT_SHOW,
-         [this](wxShowEvent& event)
-         {
-             event.Skip();
-             OpenPendingCommandLine();
-         });
+    // messages of a failed opening belong over the frame it shows. The show
+    // event is bound in the constructor.
     Bind(wxEVT_SIZE,
          [this](wxSizeEvent& event)
          {
