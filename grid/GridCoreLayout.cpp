@@ -326,14 +326,11 @@ void CGridCore::ResetScrollBars()
     ForgetTopLeft();
     if (!m_allowDraw || !m_host || !m_host->HostIsWindow())
         return;
-    SGridRect rect = m_host->HostClientRect();
-    if (rect.IsEmpty())
+    if (m_host->HostClientRect().IsEmpty())
         return;
-    // The client area as it would be without bars.
-    if (m_barsShown & 2)
-        rect.right += m_host->HostScrollBarSize(SB_VERT);
-    if (m_barsShown & 1)
-        rect.bottom += m_host->HostScrollBarSize(SB_HORZ);
+    // Decided from the area without bars alone, so that the same rows and
+    // columns always give the same bars, whichever bars the window shows now.
+    const SGridRect rect = m_host->HostClientRectWithoutBars();
 
     const int fixedHeight = GetFixedRowHeight();
     const int fixedWidth = GetFixedColumnWidth();

@@ -81,6 +81,14 @@ SGridRect CGridCtrl::HostClientRect() const
     return SGridRect{0, 0, std::max(0, size.GetWidth()), std::max(0, size.GetHeight())};
 }
 
+SGridRect CGridCtrl::HostClientRectWithoutBars() const
+{
+    // From the window's own size: while GTK lays the bars out it sizes the
+    // inside without them first, and the client size says so for a moment.
+    const wxSize size = GetSize() - GetWindowBorderSize();
+    return SGridRect{0, 0, std::max(0, size.GetWidth()), std::max(0, size.GetHeight())};
+}
+
 void CGridCtrl::HostInvalidate(const SGridRect* rect)
 {
     if (!rect)

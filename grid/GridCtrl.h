@@ -87,6 +87,7 @@ private:
     // CGridHost
     bool HostIsWindow() const override;
     SGridRect HostClientRect() const override;
+    SGridRect HostClientRectWithoutBars() const override;
     void HostInvalidate(const SGridRect* rect) override;
     std::unique_ptr<CGridSurface> HostWindowSurface() override;
     std::unique_ptr<CGridSurface> HostMeasureSurface() override;

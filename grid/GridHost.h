@@ -22,6 +22,9 @@ public:
     virtual bool HostIsWindow() const = 0;
     /// The client area, (0, 0, width, height).
     virtual SGridRect HostClientRect() const = 0;
+    /// The client area as it is with neither scroll bar shown. The bars are
+    /// decided from it: it does not follow what the window shows of them.
+    virtual SGridRect HostClientRectWithoutBars() const = 0;
 
     /// Marks `rect` (right and bottom outside), or all when null, for repainting.
     virtual void HostInvalidate(const SGridRect* rect) = 0;

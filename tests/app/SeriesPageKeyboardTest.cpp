@@ -4,6 +4,7 @@
 // the keys go on working in the grid after the commands.
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/Screenshots.h"
 
 #include "app/connection/wx/TerrionConnection.h"
 #include "app/shell/ChildView.h"
@@ -21,6 +22,7 @@
 #include "tests/simulator/TerrionSimulator.h"
 #include "tests/support/NativeWindows.h"
 #include "tests/support/TempDir.h"
+#include "tests/views/SeriesPageDriver.h"
 #include "views/wx/TabGrid.h"
 
 #include <wx/dcmemory.h>
@@ -292,6 +294,71 @@ TEST_F(CSeriesPageKeyboardTest, AfterAGraphicExportTheKeysAreTheGridsAgain)
     m_sim.Char(WXK_DOWN);
     EXPECT_TRUE(PumpUntil([this] { return Grid().GetFocusCell().row == CTabGrid::SeriesRow(1); }))
         << Grid().GetFocusCell().row;
+}
+
+TEST_F(CSeriesPageKeyboardTest, UnderAReportTallerThanTheWindowTheKeysReachTheLastSeries)
+{
+    // Four series, the first with a report taller than the window.
+    CTerrionDoc doc;
+    CTerrionData::TObjects objects;
+    for (int i = 0; i < 4; ++i)
+    {
+        Device::TTerrionObject object;
+        object.ident.serialNumber = L"TN12-345-6789";
+        object.objectNumber = static_cast<std::uint16_t>(30 + i);
+        for (int r = 0; r < (i == 0 ? 90 : 3); ++r)
+            object.readings.push_back({10.0 + 2.5 * i + r % 9, 0x10, 12});
+        objects.push_back(object);
+    }
+    doc.AddSeries(objects, false);
+    const std::wstring path = (m_temp / "tall.vnr").wstring();
+    ASSERT_TRUE(doc.SaveFile(path));
+    Prompts().paths.push_back(path);
+    Command(AppIds::kProjectOpen);
+    ASSERT_TRUE(PumpUntil([this] { return Grid().GetRowCount() == 9; }));
+
+    // The "+" clicked as the user does, and the report left to open.
+    const CSeriesPageDriver driver(*Frame().ChildView()->GridPage());
+    const wxPoint toggle = Grid().ClientToScreen(driver.GripperToggle(0, false));
+    m_sim.MouseMove(toggle);
+    ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == toggle; }));
+    m_sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().Document().IsExpanded(0); }));
+    ASSERT_TRUE(driver.WaitForReport(0));
+    ASSERT_GT(Grid().GetRowHeight(CTabGrid::DetailRow(0)), Grid().GetClientSize().GetHeight());
+
+    const int last = CTabGrid::SeriesRow(3);
+    const auto lastShownWhole = [&]
+    {
+        SGridRect rect;
+        return Grid().GetCellRect(last, CTabGrid::colName, &rect) && rect.top >= Grid().GetFixedRowHeight() &&
+               rect.bottom <= Grid().GetClientSize().GetHeight();
+    };
+    ASSERT_FALSE(lastShownWhole());
+    ASSERT_TRUE(FocusGrid());
+    m_sim.Char(WXK_END, wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil(lastShownWhole)) << "Ctrl+End";
+    EXPECT_EQ(Grid().GetFocusCell().row, last);
+    for (int i = 0; i < 10; ++i)
+    {
+        ::Pump();
+        wxMilliSleep(20);
+    }
+    EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"series_page_end.png"));
+
+    // Down from the first series, over its open report, to the last.
+    m_sim.Char(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return Grid().GetScrollPos32(SB_VERT) == 0; }));
+    ASSERT_FALSE(lastShownWhole());
+    for (int press = 0; press < 12 && Grid().GetFocusCell().row != last; ++press)
+    {
+        const int from = Grid().GetFocusCell().row;
+        m_sim.Char(WXK_DOWN);
+        PumpUntil([&] { return Grid().GetFocusCell().row > from && Grid().GetFocusCell().row % 2 == 1; });
+    }
+    ASSERT_EQ(Grid().GetFocusCell().row, last);
+    EXPECT_TRUE(PumpUntil(lastShownWhole)) << "Down";
+    EXPECT_TRUE(Grid().IsCellSelected(last, CTabGrid::colName));
 }
 
 /// The page beside the simulated Terrion.

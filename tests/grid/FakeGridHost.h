@@ -33,6 +33,7 @@ public:
         return SGridRect{0, 0, m_width - (barShown[SB_VERT] ? kBarSize : 0),
                          m_height - (barShown[SB_HORZ] ? kBarSize : 0)};
     }
+    SGridRect HostClientRectWithoutBars() const override { return SGridRect{0, 0, m_width, m_height}; }
     void HostInvalidate(const SGridRect* rect) override
     {
         invalidated.push_back(rect ? *rect : HostClientRect());

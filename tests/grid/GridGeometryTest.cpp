@@ -161,6 +161,36 @@ TEST(GridGeometry, BarsFollowTheContent)
     EXPECT_EQ(f.host.barPage[SB_VERT], 300 - 20 - 15);
 }
 
+TEST(GridGeometry, BarsComeFromTheWindowsSizeNotFromTheBarsItShowsForAMoment)
+{
+    // 390 pixels of columns fit the 400-pixel window, not beside a vertical bar.
+    SGridFixture f;
+    f.Shape(60, 13, 1, 0, 20, 30);
+    const int content = 59 * 20;
+    const auto expectBothBars = [&](const char* when)
+    {
+        EXPECT_TRUE(f.grid.IsScrollBarShown(SB_VERT)) << when;
+        EXPECT_TRUE(f.grid.IsScrollBarShown(SB_HORZ)) << when;
+        EXPECT_EQ(f.grid.GetScrollPage(SB_VERT), 300 - 20 - 15) << when;
+        EXPECT_EQ(f.grid.GetScrollMax(SB_VERT), content - 1) << when;
+        EXPECT_EQ(f.grid.GetScrollPos32(SB_VERT), content - 265) << "the end stays reachable " << when;
+    };
+    f.grid.OnVScroll(SB_BOTTOM);
+    expectBothBars("at first");
+
+    // While the window lays its bars out it reports its inside with other
+    // bars for a moment (GTK sizes it without them first).
+    for (const bool horizontal : {false, true})
+        for (const bool vertical : {false, true})
+        {
+            f.host.barShown[SB_HORZ] = horizontal;
+            f.host.barShown[SB_VERT] = vertical;
+            f.grid.OnSize(false);
+            expectBothBars(horizontal ? (vertical ? "with both" : "with the horizontal bar")
+                                      : (vertical ? "with the vertical bar" : "without bars"));
+        }
+}
+
 TEST(GridGeometry, PageStepsAndTheWheel)
 {
     SGridFixture f;

@@ -37,6 +37,8 @@ namespace Ids = Resources::Ids;
 
 constexpr TGridColor kTextColor = GridRgb(34, 36, 76);
 constexpr int kRowHeight = 22;
+/// The room the fitted columns leave right of their last pixel.
+constexpr int kFitGap = 8;
 /// Above this many rows the selection is counted only when it has changed.
 constexpr int kCountingRowLimit = 40000;
 /// Progress is reported every so many series while filling and expanding.
@@ -499,7 +501,7 @@ void CTabGrid::FitBarColumn()
     if (grid.GetRowCount() < 1 || !grid.GetCellRect(row, grid.GetColumnCount() - 1, &last))
         last = SGridRect{};
     const int client = grid.GetClientSize().GetWidth();
-    const int spare = client - last.right - 8;
+    const int spare = client - last.right - kFitGap;
     if (spare > 0)
         grid.SetColumnWidth(colMean, grid.GetColumnWidth(colMean) + spare);
     m_fittedMeanWidth = grid.GetColumnWidth(colMean);
@@ -525,10 +527,23 @@ void CTabGrid::RefitBarColumn()
 void CTabGrid::OnGridSize(wxSizeEvent& event)
 {
     event.Skip();
+    // GTK sizes the inside more than once while it lays a bar out: the last size counts.
+    if (!m_followQueued)
+    {
+        m_followQueued = true;
+        CallAfter([this] { FollowGridWidth(); });
+    }
+}
+
+void CTabGrid::FollowGridWidth()
+{
+    m_followQueued = false;
     // A window manager sizes the frame once it is shown (maximised, tiled,
-    // its last size): the column the page fitted follows the grid's width,
-    // one the user has sized keeps its width.
-    if (m_fittedClientWidth < 0 || m_grid->GetClientSize().GetWidth() == m_fittedClientWidth ||
+    // its last size), and open reports bring or take the vertical bar: the
+    // column the page fitted follows the grid's width, one the user has
+    // sized keeps its width.
+    if (m_fittedClientWidth < 0 || !m_grid->GetRedraw() ||
+        m_grid->GetClientSize().GetWidth() == m_fittedClientWidth ||
         m_grid->GetColumnWidth(colMean) != m_fittedMeanWidth)
         return;
     RefitBarColumn();

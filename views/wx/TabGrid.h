@@ -205,6 +205,8 @@ private:
     void OnLeftButton(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnGridSize(wxSizeEvent& event);
+    /// The fitted mean-value column follows the grid's last width.
+    void FollowGridWidth();
 
     CTerrionDoc& m_doc;
     CViewServices& m_services;
@@ -229,6 +231,8 @@ private:
     wxString m_selectionText;
     /// A full refresh is queued.
     bool m_refreshQueued = false;
+    /// A follow of the grid's width is queued.
+    bool m_followQueued = false;
     /// The focus row before the last focus change, and whether the pointer
     /// (rather than a key) moved it.
     int m_focusRow = -1;
