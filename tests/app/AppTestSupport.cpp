@@ -236,6 +236,16 @@ void PointTheWizardAt(int port)
     store.WriteNumber(L"ConnWizard", L"Scan", 0);
 }
 
+Device::TTerrionObject TestSeries(int number, int count, const std::function<double(int)>& value)
+{
+    Device::TTerrionObject object;
+    object.ident.serialNumber = L"TN12-345-6789";
+    object.objectNumber = static_cast<std::uint16_t>(number);
+    for (int r = 0; r < count; ++r)
+        object.readings.push_back({value(r), 0x10, 12});
+    return object;
+}
+
 std::wstring ProgramFolder()
 {
     const std::wstring path = CProgramSettings::RunningProgramPath();

@@ -4,6 +4,7 @@
 // desktop shell that only records. A fresh main frame for every test.
 
 #include "app/shell/OsShell.h"
+#include "device/TerrionObject.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/wx/UserPrompts.h"
 
@@ -11,6 +12,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,10 @@ public:
 
 /// The connection wizard's settings: the Terrion on COM `port`, no search of other ports.
 void PointTheWizardAt(int port);
+
+/// A series of the instrument TN12-345-6789 numbered `number`, of `count`
+/// readings, reading r of the value value(r).
+Device::TTerrionObject TestSeries(int number, int count, const std::function<double(int)>& value);
 
 /// The folder of the test program (where the test language library lies).
 std::wstring ProgramFolder();

@@ -56,14 +56,7 @@ protected:
         CTerrionDoc doc;
         CTerrionData::TObjects objects;
         for (int i = 0; i < 3; ++i)
-        {
-            Device::TTerrionObject object;
-            object.ident.serialNumber = L"TN12-345-6789";
-            object.objectNumber = static_cast<std::uint16_t>(20 + i);
-            for (int r = 0; r < 4; ++r)
-                object.readings.push_back({10.0 + 7.5 * i + r, 0x10, 12});
-            objects.push_back(object);
-        }
+            objects.push_back(TestSeries(20 + i, 4, [i](int r) { return 10.0 + 7.5 * i + r; }));
         doc.AddSeries(objects, false);
         for (int i = 0; i < 3; ++i)
             doc.SetName(i, L"Wall " + std::to_wstring(i + 1));
@@ -302,14 +295,7 @@ TEST_F(CSeriesPageKeyboardTest, UnderAReportTallerThanTheWindowTheKeysReachTheLa
     CTerrionDoc doc;
     CTerrionData::TObjects objects;
     for (int i = 0; i < 4; ++i)
-    {
-        Device::TTerrionObject object;
-        object.ident.serialNumber = L"TN12-345-6789";
-        object.objectNumber = static_cast<std::uint16_t>(30 + i);
-        for (int r = 0; r < (i == 0 ? 90 : 3); ++r)
-            object.readings.push_back({10.0 + 2.5 * i + r % 9, 0x10, 12});
-        objects.push_back(object);
-    }
+        objects.push_back(TestSeries(30 + i, i == 0 ? 90 : 3, [i](int r) { return 10.0 + 2.5 * i + r % 9; }));
     doc.AddSeries(objects, false);
     const std::wstring path = (m_temp / "tall.vnr").wstring();
     ASSERT_TRUE(doc.SaveFile(path));

@@ -43,14 +43,7 @@ protected:
         CTerrionDoc doc;
         CTerrionData::TObjects objects;
         for (int i = 0; i < count; ++i)
-        {
-            Device::TTerrionObject object;
-            object.ident.serialNumber = L"TN12-345-6789";
-            object.objectNumber = static_cast<std::uint16_t>(20 + i);
-            for (int r = 0; r < 4 + i; ++r)
-                object.readings.push_back({10.0 + 7.5 * i + r, 0x10, 12});
-            objects.push_back(object);
-        }
+            objects.push_back(TestSeries(20 + i, 4 + i, [i](int r) { return 10.0 + 7.5 * i + r; }));
         doc.AddSeries(objects, false);
         for (int i = 0; i < count; ++i)
             doc.SetName(i, L"Wall " + std::to_wstring(i + 1));

@@ -7,42 +7,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "grid/GridCtrl.h"
 #include "tests/grid/GridWindowPair.h"
+#include "tests/support/PointerScript.h"
 
 namespace
 {
 
-/// Steps run one after another from timers, so that they go on while a
-/// drag runs its own event loop inside the grid's mouse handler.
-class CPointerScript : public wxTimer
-{
-public:
-    static constexpr int kInterval = 150;
-
-    explicit CPointerScript(std::vector<std::function<void()>> steps) : m_steps(std::move(steps))
-    {
-        StartOnce(kInterval);
-    }
-    bool Done() const { return m_next >= m_steps.size(); }
-    void Notify() override
-    {
-        if (Done())
-            return;
-        const std::size_t step = m_next++;
-        // The next step is due even when this one does not return (a drag starting).
-        if (!Done())
-            StartOnce(kInterval);
-        m_steps[step]();
-    }
-
-private:
-    std::vector<std::function<void()>> m_steps;
-    std::size_t m_next = 0;
-};
+using TerrionTest::CPointerScript;
 
 class GridDragDrop : public ::testing::Test
 {

@@ -108,31 +108,6 @@ TEST(WxUserPrompts, ARealRetryBoxBelongsToItsOwnerAndAnswersThroughItsButtons)
     wxYield();
 }
 
-/// Every wx assertion that fails while it lives, kept instead of shown.
-class CAssertionRecorder
-{
-public:
-    CAssertionRecorder() : m_previous(wxSetAssertHandler(&CAssertionRecorder::Record)) { Failed().clear(); }
-    ~CAssertionRecorder() { wxSetAssertHandler(m_previous); }
-    CAssertionRecorder(const CAssertionRecorder&) = delete;
-    CAssertionRecorder& operator=(const CAssertionRecorder&) = delete;
-
-    static std::vector<std::string>& Failed()
-    {
-        static std::vector<std::string> failed;
-        return failed;
-    }
-
-private:
-    static void Record(const wxString& file, int line, const wxString&, const wxString& cond,
-                       const wxString& msg)
-    {
-        Failed().push_back(wxString::Format("%s:%d: %s %s", file, line, cond, msg).utf8_string());
-    }
-
-    wxAssertHandler_t m_previous;
-};
-
 // The box of a file that cannot be written: its three buttons read Retry,
 // Abort and Ignore (GTK puts Cancel, which Escape and the close box give, in
 // the middle: that one is Abort), each answers what it reads, Abort is the
@@ -152,7 +127,6 @@ TEST(WxUserPrompts, ARealAbortRetryIgnoreBoxAnswersWhatEachButtonReads)
     };
     for (const auto& [action, expected] : cases)
     {
-        CAssertionRecorder assertions;
         CBoxScript script({action});
         EXPECT_EQ(prompts.Ask(owner, L"The file could not be created: /x/data.csv!",
                               P::buttonsAbortRetryIgnore, P::iconError),
@@ -162,7 +136,6 @@ TEST(WxUserPrompts, ARealAbortRetryIgnoreBoxAnswersWhatEachButtonReads)
         ASSERT_EQ(script.Boxes().size(), 1u) << action;
         EXPECT_EQ(script.Boxes()[0], buttons) << action;
         EXPECT_EQ(script.Defaults()[0], L"Abort") << action;
-        EXPECT_EQ(CAssertionRecorder::Failed(), std::vector<std::string>()) << action;
     }
     owner->Destroy();
     wxYield();

@@ -90,6 +90,28 @@ protected:
         return RunWizard(*m_wizard, step, showMessages);
     }
 
+    /// Runs the wizard on to the download and, once that has ended in an
+    /// error, calls atError and goes forward.
+    bool RunToDownloadError(const std::function<void(CAutoUpdate&)>& atError)
+    {
+        bool clicked = false;
+        return Run(
+            [&](CAutoUpdate& wizard)
+            {
+                if (!clicked && ForwardReady(wizard, "Next >"))
+                {
+                    clicked = true;
+                    Click(wizard, wxID_FORWARD);
+                    return false;
+                }
+                if (!clicked || !wizard.PageDownload()->IsFinishedWithError())
+                    return false;
+                atError(wizard);
+                Click(wizard, wxID_FORWARD);
+                return true;
+            });
+    }
+
     static bool RunWizard(CAutoUpdate& wizard, const std::function<bool(CAutoUpdate&)>& step,
                           bool showMessages)
     {
@@ -302,22 +324,8 @@ TEST_F(UpdateWizardTest, FailedLaunchIsReportedAndKeepsTheProgramRunning)
     ASSERT_TRUE(m_server.Start());
     m_bLaunchWorks = false;
     wxString status;
-    bool clicked = false;
-    bool started = Run(
-        [&](CAutoUpdate& wizard)
-        {
-            if (!clicked && ForwardReady(wizard, "Next >"))
-            {
-                clicked = true;
-                Click(wizard, wxID_FORWARD);
-                return false;
-            }
-            if (!clicked || !wizard.PageDownload()->IsFinishedWithError())
-                return false;
-            status = wizard.PageDownload()->StatusLine()->Text();
-            Click(wizard, wxID_FORWARD);
-            return true;
-        });
+    const bool started = RunToDownloadError([&](CAutoUpdate& wizard)
+                                            { status = wizard.PageDownload()->StatusLine()->Text(); });
     EXPECT_FALSE(started);
     EXPECT_EQ(m_launched.size(), 1u);
     EXPECT_TRUE(status.StartsWith("The downloaded installer ")) << status;
@@ -493,24 +501,13 @@ TEST_P(CWrappedTextsTest, AFailedLaunchNamesTheWholePathAndSaysItFailed)
     m_server.AddFile(std::string(kFolder) + "TerrionLink_V_9_1_0_0.exe", 5000);
     ASSERT_TRUE(m_server.Start());
     m_bLaunchWorks = false;
-    bool clicked = false;
-    const bool started = Run(
+    const bool started = RunToDownloadError(
         [&](CAutoUpdate& wizard)
         {
-            if (!clicked && ForwardReady(wizard, "Next >"))
-            {
-                clicked = true;
-                Click(wizard, wxID_FORWARD);
-                return false;
-            }
-            if (!clicked || !wizard.PageDownload()->IsFinishedWithError())
-                return false;
             Screenshot(wizard, Name("launch_failed"));
             ExpectShownWhole(wizard.PageDownload()->StatusLine(),
                              "The downloaded installer " + (folder / "TerrionLink_V_9_1_0_0.exe").string() +
                                  " could not be started.");
-            Click(wizard, wxID_FORWARD);
-            return true;
         });
     EXPECT_FALSE(started);
 }

@@ -190,10 +190,12 @@ public:
     /// Each way to the end of the page shows the last series row whole.
     void ExpectEveryWayReachesTheLastSeries()
     {
+        // A loaded display lays the new bar out late: the columns follow once it has.
+        EXPECT_TRUE(PumpUntil([&] { return !Grid().IsScrollBarShown(SB_HORZ); }))
+            << "the columns fit beside the vertical bar";
         ASSERT_TRUE(RangeFitsClient());
         const int last = CTabGrid::SeriesRow(kSeries - 1);
         EXPECT_FALSE(ShownWhole(LastShownRow())) << "out of view at first";
-        EXPECT_FALSE(Grid().IsScrollBarShown(SB_HORZ)) << "the columns fit beside the vertical bar";
 
         Home();
         Key(WXK_END, wxMOD_CONTROL);

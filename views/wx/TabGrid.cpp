@@ -934,6 +934,9 @@ void CTabGrid::ExpandAll(bool expand)
             SetProgress(Ids::kGridExpanding, i + 1);
     }
     grid.SetRedraw(true, true);
+    // The reports brought or took the vertical bar: the fitted column follows
+    // now rather than when GTK's size reaches the window.
+    FollowGridWidth();
     m_progressText.clear();
     SendStatusText();
     Refresh();
