@@ -107,6 +107,7 @@ CMainFrame::CMainFrame()
     SetDropTarget(new CProjectDropTarget(*this));
     m_toolBar->SetDropTarget(new CProjectDropTarget(*this));
     GetStatusBar()->SetDropTarget(new CProjectDropTarget(*this));
+    GetMenuBar()->SetDropTarget(new CProjectDropTarget(*this));
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SHOW,
@@ -251,6 +252,7 @@ void CMainFrame::RebuildMenuBar()
     m_versionMenu = nullptr; // goes with the old bar
     wxMenuBar* old = GetMenuBar();
     SetMenuBar(BuildMenuBar());
+    GetMenuBar()->SetDropTarget(new CProjectDropTarget(*this));
     delete old;
 }
 

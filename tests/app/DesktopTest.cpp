@@ -10,14 +10,15 @@
 #include "app/shell/ToolBarExt.h"
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
+#include "tests/support/PointerScript.h"
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
 
 #include <wx/dnd.h>
 #include <wx/file.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -40,14 +41,7 @@ protected:
         CTerrionDoc doc;
         CTerrionData::TObjects objects;
         for (int i = 0; i < count; ++i)
-        {
-            Device::TTerrionObject object;
-            object.ident.serialNumber = L"TN12-345-6789";
-            object.objectNumber = static_cast<std::uint16_t>(20 + i);
-            for (int r = 0; r < 30 + i; ++r)
-                object.readings.push_back({2047.0 + 7.5 * i + r, 0x10, 12});
-            objects.push_back(object);
-        }
+            objects.push_back(TestSeries(20 + i, 30 + i, [i](int r) { return 2047.0 + 7.5 * i + r; }));
         doc.AddSeries(objects, false);
         doc.SetExpanded(1, true);
         const std::wstring path = (m_temp / name).wstring();
@@ -185,33 +179,6 @@ TEST_F(CDesktopTest, ACommandLineProjectIsOpenedOnceTheFrameIsOnTheScreen)
 
 // ---------------------------------------------------------------- real drags
 
-/// Steps run one after another from timers, so that they go on while a
-/// drag runs its own event loop inside the source's mouse handler.
-class CPointerScript : public wxTimer
-{
-public:
-    static constexpr int kInterval = 150;
-
-    explicit CPointerScript(std::vector<std::function<void()>> steps) : m_steps(std::move(steps))
-    {
-        StartOnce(kInterval);
-    }
-    bool Done() const { return m_next >= m_steps.size(); }
-    void Notify() override
-    {
-        if (Done())
-            return;
-        const std::size_t step = m_next++;
-        if (!Done())
-            StartOnce(kInterval);
-        m_steps[step]();
-    }
-
-private:
-    std::vector<std::function<void()>> m_steps;
-    std::size_t m_next = 0;
-};
-
 /// Another window that drags a file from where it is pressed, as a file
 /// manager does.
 class CFileDragSource : public wxFrame
@@ -267,6 +234,12 @@ TEST_F(CDesktopTest, AProjectDroppedAnywhereOnTheWindowOpens)
          }},
         {"a toolbar button", [this] { return Frame().ToolBar()->ClientToScreen(wxPoint(20, 20)); }},
         {"the status bar", [this] { return Frame().GetStatusBar()->ClientToScreen(wxPoint(300, 8)); }},
+        {"the menu bar beside its menus",
+         [this]
+         {
+             wxMenuBar* menus = Frame().GetMenuBar();
+             return menus->ClientToScreen(wxPoint(menus->GetClientSize().GetWidth() - 40, 10));
+         }},
     };
     for (const STarget& target : targets)
     {
