@@ -2,6 +2,7 @@
 
 #include "app/shell/AppEvents.h"
 #include "app/shell/CommandIds.h"
+#include "app/shell/MainFrame.h"
 #include "app/shell/ToolBarImages.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -94,6 +95,6 @@ void CLogo::OnLeave(wxMouseEvent& event)
     event.Skip();
     m_down = false;
     Refresh();
-    if (wxFrame* frame = MainFrame(); frame && frame->GetStatusBar())
-        frame->SetStatusText(wxEmptyString, 0);
+    if (auto* frame = dynamic_cast<CMainFrame*>(MainFrame()))
+        frame->ShowIdleMessage();
 }

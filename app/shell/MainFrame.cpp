@@ -23,6 +23,7 @@
 #include "resources/wx/WxText.h"
 #include "update/wizard/AutoUpdate.h"
 #include "update/wizard/UpdateFrameLink.h"
+#include "views/wx/TabGrid.h"
 
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -143,6 +144,7 @@ CMainFrame::CMainFrame()
     Bind(EVT_ON_LOGO_CLICK, &CMainFrame::OnLogoClick, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
+    Bind(wxEVT_MENU_CLOSE, &CMainFrame::OnMenuClose, this);
 
     // Update services: look for a newer program on the update server.
     m_updateLink = std::make_unique<Update::CUpdateFrameLink>(this, WM_NEW_PROGRAM_VERSION,
@@ -503,11 +505,24 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
         status->SetStatusText(num, 2);
 }
 
+void CMainFrame::ShowIdleMessage()
+{
+    if (GetStatusBar())
+        SetStatusText(m_childView ? m_childView->GridPage()->StatusText() : wxString(), 0);
+}
+
 void CMainFrame::OnMenuHighlight(wxMenuEvent& event)
 {
-    // The idle state leaves the message pane empty rather than saying "Ready".
+    // No item under the pointer: the pane says what it says at rest, not "Ready".
     if (event.GetMenuId() == wxID_NONE || event.GetMenuId() == wxID_SEPARATOR)
-        SetStatusText(wxEmptyString, 0);
+        ShowIdleMessage();
     else
         event.Skip();
+}
+
+void CMainFrame::OnMenuClose(wxMenuEvent&)
+{
+    // The counts come back after a menu's help texts: wxWidgets would restore
+    // whatever the pane held when the menu opened, often nothing.
+    ShowIdleMessage();
 }

@@ -42,6 +42,8 @@ public:
 
     CTerrionDoc& Document() { return m_doc; }
     CChildView* ChildView() const { return m_childView; }
+    /// The message pane at rest: the series page's counts (never "Ready").
+    void ShowIdleMessage();
     CProgressDlg& ProgressDlg() { return *m_progress; }
     CToolBarExt* ToolBar() const { return m_toolBar; }
     CLogo* Logo() const { return m_logo; }
@@ -103,6 +105,7 @@ private:
     void OnCheckForUpdates(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
     /// Runs the command-line opening once the frame is placed.
     void OpenPendingCommandLine();
 

@@ -259,7 +259,7 @@ TEST_F(CStartupTest, VersionReportsBuildTheNewVersionMenu)
     EXPECT_EQ(bar->GetMenuCount(), menus - 1);
 }
 
-TEST_F(CStartupTest, TheLogoOpensTheHomePageAndLeavingItEmptiesTheStatusPane)
+TEST_F(CStartupTest, TheLogoOpensTheHomePageAndLeavingItBringsBackTheCounts)
 {
     EXPECT_EQ(Frame().Logo()->GetToolTipText(), L"www.varnel.com");
     wxMouseEvent down(wxEVT_LEFT_DOWN);
@@ -268,11 +268,15 @@ TEST_F(CStartupTest, TheLogoOpensTheHomePageAndLeavingItEmptiesTheStatusPane)
     ASSERT_EQ(Shell().urls.size(), 1u);
     EXPECT_TRUE(Shell().urls[0].Contains(L"varnel"));
 
-    Frame().SetStatusText(L"something", 0);
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(Frame().Logo());
+    Frame().Logo()->HandleWindowEvent(enter);
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0),
+              wxString(Resources::CStringTable::Text(Resources::Ids::kAppLogo)).BeforeFirst(L'\n'));
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     leave.SetEventObject(Frame().Logo());
     Frame().Logo()->HandleWindowEvent(leave);
-    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0), L"");
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0), L"Selected objects: 0      Total objects: 0        ");
 }
 
 /// The box of a picture's white letters.

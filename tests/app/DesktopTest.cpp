@@ -177,6 +177,38 @@ TEST_F(CDesktopTest, ACommandLineProjectIsOpenedOnceTheFrameIsOnTheScreen)
     EXPECT_TRUE(Frame().Document().HasProjectSeries());
 }
 
+// The message pane holds the series page's counts: a menu's help texts
+// come and go, and leave the counts behind (not an empty pane).
+TEST_F(CDesktopTest, AfterAMenuTheStatusPaneShowsTheCountsAgain)
+{
+    Prompts().paths.push_back(WriteProject(3));
+    Command(AppIds::kProjectOpen);
+    Pump();
+    Command(AppIds::kSelectAllRows);
+    Pump();
+    wxStatusBar* status = Frame().GetStatusBar();
+    const wxString counts = L"Selected objects: 3      Total objects: 3        ";
+    ASSERT_EQ(status->GetStatusText(0), counts);
+
+    wxUIActionSimulator input;
+    const wxPoint file = Frame().GetMenuBar()->ClientToScreen(wxPoint(18, 10));
+    input.MouseMove(file);
+    input.MouseClick();
+    // The pointer over one of the menu's items, then away from them, then Escape.
+    PumpWhile([] { return true; }, 1);
+    for (int y = 100; y < 200 && status->GetStatusText(0) == counts; y += 25)
+    {
+        input.MouseMove(file + wxPoint(40, y));
+        PumpWhile([&] { return status->GetStatusText(0) == counts; }, 1);
+    }
+    EXPECT_NE(status->GetStatusText(0), counts) << "an item's help shows";
+    input.MouseMove(file + wxPoint(600, 400));
+    PumpWhile([] { return true; }, 1);
+    input.Char(WXK_ESCAPE);
+    PumpWhile([&] { return status->GetStatusText(0) != counts; }, 5);
+    EXPECT_EQ(status->GetStatusText(0), counts);
+}
+
 // ---------------------------------------------------------------- real drags
 
 /// Another window that drags a file from where it is pressed, as a file

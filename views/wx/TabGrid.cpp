@@ -580,7 +580,7 @@ void CTabGrid::SendStatusText()
     // The main window is the page's own frame; nothing while it closes.
     auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
     if (frame && !frame->IsBeingDeleted() && frame->GetStatusBar())
-        frame->SetStatusText(m_selectionText + m_progressText, 0);
+        frame->SetStatusText(StatusText(), 0);
 }
 
 // ---------------------------------------------------------------- grid notifications

@@ -105,6 +105,8 @@ public:
     /// The selection and progress texts to the main window's status bar.
     void SendStatusText();
     const wxString& GetSelectionText() const { return m_selectionText; }
+    /// What the page shows in the status bar: the selection and progress texts.
+    wxString StatusText() const { return m_selectionText + m_progressText; }
 
     // What clicks on the page lead to; the gripper's toggles and the report's
     // clickable texts end here too.
