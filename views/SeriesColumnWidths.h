@@ -33,9 +33,6 @@ public:
     /// A width made for the dialog font, in a font of `averageCharWidth`:
     /// scaled by it over kDialogCharWidth (rounded up), never below `width`.
     static int Scaled(int width, int averageCharWidth);
-    /// The name and date/time widths in the font of `measure` for the date
-    /// and time patterns (the column shows date, a blank and time);
-    /// `cellPadding` is what a cell adds to its text (margins, grid line).
     /// The object ID column's width: the ID (right-aligned, `widestId`
     /// pixels wide, `margin` from the right edge) keeps clear of the row's
     /// pictures, which end `imagesRight` pixels from the left edge.
@@ -44,6 +41,9 @@ public:
     /// below its baseline: the text's capitals, centred in the row, start
     /// under the sort arrow.
     static int HeadingHeight(int textHeight, int descent);
+    /// The name and date/time widths in the font of `measure` for the date
+    /// and time patterns (the column shows date, a blank and time);
+    /// `cellPadding` is what a cell adds to its text (margins, grid line).
     static SWidths Compute(CTextMeasure& measure, const std::wstring& datePattern,
                            const std::wstring& timePattern, int cellPadding);
 };

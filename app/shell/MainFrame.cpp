@@ -111,11 +111,19 @@ CMainFrame::CMainFrame()
     GetMenuBar()->SetDropTarget(new CProjectDropTarget(*this));
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    // A window manager shows and sizes the frame some time after Show(): a
+    // command-line project waits for both.
     Bind(wxEVT_SHOW,
          [this](wxShowEvent& event)
          {
              event.Skip();
              m_onScreen = event.IsShown();
+             OpenPendingCommandLine();
+         });
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
              OpenPendingCommandLine();
          });
     Bind(wxEVT_MENU, &CMainFrame::OnAppSettings, this, AppIds::kAppSettings);
@@ -322,19 +330,10 @@ bool CMainFrame::IsPlaced() const
 
 void CMainFrame::OpenFromCommandLineWhenPlaced(const wxArrayString& args)
 {
+    // The messages of a failed opening belong over the frame the window
+    // manager shows: the show and size events run it once it is placed.
     m_pendingCommandLine = args;
-    if (m_commandLinePending)
-        return;
     m_commandLinePending = true;
-    // A window manager shows and sizes the frame some time after Show(); the
-    // messages of a failed opening belong over the frame it shows. The show
-    // event is bound in the constructor.
-    Bind(wxEVT_SIZE,
-         [this](wxSizeEvent& event)
-         {
-             event.Skip();
-             OpenPendingCommandLine();
-         });
     OpenPendingCommandLine();
 }
 
