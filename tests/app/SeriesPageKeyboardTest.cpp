@@ -245,6 +245,42 @@ TEST_F(CSeriesPageKeyboardTest, ANameTypedBeforeADropStaysWithItsOwnProject)
     EXPECT_FALSE(Frame().Document().IsModified());
 }
 
+// Before any click the grid has no focus cell: the first moving key puts it
+// on the first series (Ctrl+End and Page Down go on from there), so the keyboard
+// alone reaches every series.
+TEST_F(CSeriesPageKeyboardTest, WithoutAClickTheKeysStillReachTheSeries)
+{
+    const struct
+    {
+        const char* name;
+        int key;
+        int modifiers;
+        int series;
+    } cases[] = {
+        {"Down", WXK_DOWN, wxMOD_NONE, 0},
+        {"Up", WXK_UP, wxMOD_NONE, 0},
+        {"Home", WXK_HOME, wxMOD_NONE, 0},
+        {"Ctrl+End", WXK_END, wxMOD_CONTROL, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Grid().ResetSelectedRange();
+        ASSERT_LT(Grid().GetFocusCell().row, 0);
+        ASSERT_TRUE(FocusGrid());
+        m_sim.Char(c.key, c.modifiers);
+        const int row = CTabGrid::SeriesRow(c.series);
+        EXPECT_TRUE(PumpUntil([&] { return Grid().GetFocusCell().row == row; })) << Grid().GetFocusCell().row;
+        EXPECT_TRUE(Grid().IsCellSelected(row, CTabGrid::colName));
+        EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0),
+                  L"Selected objects: 1      Total objects: 3        ");
+    }
+    // From there on the grid's own keys move it.
+    m_sim.Char(WXK_UP);
+    EXPECT_TRUE(PumpUntil([&] { return Grid().GetFocusCell().row == CTabGrid::SeriesRow(1); }))
+        << Grid().GetFocusCell().row;
+}
+
 TEST_F(CSeriesPageKeyboardTest, AfterPasteAKeyMovesTheFocusRow)
 {
     Grid().SetFocusCell(CTabGrid::SeriesRow(0), CTabGrid::colTotal);

@@ -260,7 +260,30 @@ void CTabGrid::OnCharHook(wxKeyEvent& event)
             return;
         }
     }
+    if (event.GetEventObject() == m_grid && EnterByKey(event.GetKeyCode()))
+        return;
     event.Skip();
+}
+
+bool CTabGrid::EnterByKey(int key)
+{
+    // The grid moves only a focus it has: before the first click the keys
+    // would do nothing, and the keyboard could never reach a series.
+    CGridCtrl& grid = *m_grid;
+    if (grid.GetFocusCell().row >= 0 || GridSeriesCount() == 0)
+        return false;
+    const bool toFirst = key == WXK_DOWN || key == WXK_UP || key == WXK_HOME || key == WXK_PAGEUP;
+    const bool beyond = key == WXK_END || key == WXK_PAGEDOWN;
+    if (!toFirst && !beyond)
+        return false;
+    // The first series, as a click on its name would select it; End (to the
+    // last series with Ctrl) and Page Down go on from there.
+    const int row = SeriesRow(0);
+    grid.SetFocusCell(row, colName);
+    grid.SetSelectedRange(row, 0, row, kColumnCount - 1, false, true);
+    grid.EnsureVisible(row, colName);
+    UpdateStatusText(true);
+    return toFirst;
 }
 
 // ---------------------------------------------------------------- filling

@@ -206,6 +206,9 @@ private:
     void KeepFocusOnSeriesRow(int row, int col, bool onward);
     void OnLeftButton(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    /// A moving key while the grid has no focus cell puts it on the first
+    /// series; true when that was all the key does.
+    bool EnterByKey(int key);
     void OnGridSize(wxSizeEvent& event);
     /// The fitted mean-value column follows the grid's last width.
     void FollowGridWidth();
