@@ -95,6 +95,7 @@ wxDragResult CGridDropTarget::Answer(unsigned effect)
 
 wxDragResult CGridDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)
 {
+    ++m_entries;
     TakeFor();
     if (!m_registered || !m_grid)
         return Answer(DROPEFFECT_NONE);
@@ -119,13 +120,14 @@ void CGridDropTarget::OnLeave()
     if (m_registered && m_grid)
         m_grid->OnDragLeave();
     // GTK leaves right before it drops: the drop still needs the kind of
-    // data this drag is about. Only a drag that went away takes any again.
+    // data this drag is about. Only a drag that went away, and did not come
+    // back before the main loop turned, takes any again.
     m_dropping = false;
     if (m_grid)
         m_grid->CallAfter(
-            [this]
+            [this, entries = m_entries]
             {
-                if (!m_dropping)
+                if (!m_dropping && entries == m_entries)
                     TakeAny();
             });
 }

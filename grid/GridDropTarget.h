@@ -55,6 +55,8 @@ private:
     bool m_registered = false;
     /// A drop was taken and its data is on its way.
     bool m_dropping = false;
+    /// Drags that entered so far: a drag that comes back keeps what it takes.
+    unsigned m_entries = 0;
     /// What the grid last answered for the drag over it.
     wxDragResult m_lastResult = wxDragNone;
 

@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        wxTheApp->ResumeProcessingOfPendingEvents();
         mouse.MouseMove(wxPoint(1200, 1000));
         pair.Close();
     }
@@ -40,8 +41,12 @@ protected:
     }
     static std::wstring Row(CGridCtrl* grid, int row) { return SGridWindowPair::Row(grid, row); }
     /// Presses on the source's cell (1, 1), drags to the target's cell (2, 0)
-    /// and releases, with Ctrl held over the target when `copy`.
-    std::vector<std::function<void()>> DragSteps(bool copy = false)
+    /// and releases, with Ctrl held over the target when `copy`. With
+    /// `detour` the pointer leaves the target below the window and comes
+    /// straight back before the release: what the target queued when the drag
+    /// left runs only after the drag came back, as when the two come quicker
+    /// than the main loop turns.
+    std::vector<std::function<void()>> DragSteps(bool copy = false, bool detour = false)
     {
         const wxPoint from = Screen(source, 1, 1);
         const wxPoint to = Screen(target, 2, 0);
@@ -56,6 +61,17 @@ protected:
         for (int i = 1; i <= 4; ++i)
             steps.push_back([=, this] { mouse.MouseMove(from + (to - from) * i / 4); });
         steps.push_back([=, this] { mouse.MouseMove(to + wxPoint(1, 1)); });
+        if (detour)
+        {
+            steps.push_back(
+                [=, this]
+                {
+                    wxTheApp->SuspendProcessingOfPendingEvents();
+                    mouse.MouseMove(to + wxPoint(0, 200));
+                });
+            steps.push_back([=, this] { mouse.MouseMove(to + wxPoint(1, 1)); });
+            steps.push_back([] { wxTheApp->ResumeProcessingOfPendingEvents(); });
+        }
         steps.push_back([=, this] { mouse.MouseMove(to); });
         steps.push_back([this] { mouse.MouseUp(); });
         if (copy)
@@ -82,6 +98,18 @@ TEST_F(GridDragDrop, ADropMovesTheSelectedTextsIntoTheOtherGrid)
     EXPECT_EQ(target->GetSelectedCount(), 0);
     EXPECT_EQ(target->GetItemState(2, 0) & GCS_DROPHILITED, 0u);
     EXPECT_EQ(source->GetMouseMode(), GMM_NONE);
+}
+
+TEST_F(GridDragDrop, ADragThatLeftAndCameStraightBackStillDrops)
+{
+    source->SetDragAndDrop(true);
+    target->SetDragAndDrop(true);
+    source->SetSelectedRange(1, 1, 1, 2);
+    CPointerScript script(DragSteps(false, true));
+    ASSERT_TRUE(PumpUntil([&] { return script.Done() && Row(target, 2) != L"t2c0|t2c1|t2c2|t2c3"; }));
+    Pump();
+    EXPECT_EQ(Row(target, 2), L"s1c1|s1c2|t2c2|t2c3");
+    EXPECT_EQ(Row(source, 1), L"s1c0|||s1c3");
 }
 
 TEST_F(GridDragDrop, WithCtrlHeldTheDropCopies)
