@@ -1,5 +1,6 @@
 #pragma once
-// Files dropped on the main frame: handed to the frame, which opens a project.
+// Files dropped on the main frame: handed to the frame, which opens a project
+// once the drop has returned.
 
 #include <wx/dnd.h>
 

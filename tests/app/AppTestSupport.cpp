@@ -63,6 +63,8 @@ CUserPrompts::NAnswer CFakePrompts::ShowMessage(wxWindow* owner, const SMessage&
         asked.ownerShown = owner->IsShownOnScreen();
     }
     messages.push_back(asked);
+    if (onMessage)
+        onMessage(asked);
     if (!answers.empty())
     {
         const NAnswer answer = answers.front();
@@ -165,6 +167,7 @@ void CAppTest::SetUp()
     m_frame = App().CreateMainFrame();
     Pump();
     Prompts().answers.clear();
+    Prompts().onMessage = nullptr;
     Prompts().paths.clear();
     Prompts().messages.clear();
     Prompts().requests.clear();
@@ -174,6 +177,7 @@ void CAppTest::SetUp()
 
 void CAppTest::TearDown()
 {
+    Prompts().onMessage = nullptr; // it may hold the test's own variables
     Pump();
 }
 

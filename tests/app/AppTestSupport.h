@@ -41,6 +41,8 @@ public:
     bool ChooseFile(wxWindow* owner, const SFileRequest& request, wxString* path) override;
 
     std::deque<NAnswer> answers;
+    /// Runs as each message box comes, before it is answered.
+    std::function<void(const SAsked& asked)> onMessage;
     std::deque<wxString> paths;
     std::vector<SAsked> messages;
     std::vector<SFileRequest> requests;

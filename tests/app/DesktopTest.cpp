@@ -7,6 +7,7 @@
 #include "app/shell/ChildView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ProjectDropTarget.h"
 #include "app/shell/ToolBarExt.h"
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
@@ -87,6 +88,14 @@ protected:
             layout.heights.push_back(Grid().GetRowHeight(row));
         return layout;
     }
+
+    /// Drags the file from another window, as a file manager does, onto the
+    /// screen point `to` and drops it there. With `detour` the drag leaves for
+    /// the source window and comes straight back before the drop; what the
+    /// window under the pointer queued when the drag left runs only after it
+    /// came back, as when the two come quicker than the main loop turns.
+    /// Returns what the drag's source was told.
+    wxDragResult DropFile(const wxString& path, const std::function<wxPoint()>& to, bool detour = false);
 
     /// Where the last column of `row` ends against the grid's client width.
     int SpareRight(int row)
@@ -245,6 +254,49 @@ private:
     wxString m_path;
 };
 
+wxDragResult CDesktopTest::DropFile(const wxString& path, const std::function<wxPoint()>& to, bool detour)
+{
+    auto* source = new CFileDragSource(path);
+    source->Show();
+    source->Raise();
+    Pump();
+    wxUIActionSimulator mouse;
+    const wxPoint from = source->Grip();
+    const wxPoint at = to();
+    std::vector<std::function<void()>> steps = {
+        [&] { mouse.MouseMove(from); },
+        [&] { mouse.MouseDown(); },
+        [&] { mouse.MouseMove(from + wxPoint(-10, 0)); },
+        [&] { mouse.MouseMove(from + wxPoint(-30, -2)); },
+    };
+    for (int i = 1; i <= 4; ++i)
+        steps.push_back([&, i] { mouse.MouseMove(from + (at - from) * i / 4); });
+    steps.push_back([&] { mouse.MouseMove(at + wxPoint(1, 1)); });
+    if (detour)
+    {
+        steps.push_back(
+            [&]
+            {
+                wxTheApp->SuspendProcessingOfPendingEvents();
+                mouse.MouseMove(from);
+            });
+        steps.push_back([&] { mouse.MouseMove(at + wxPoint(1, 1)); });
+        steps.push_back([] { wxTheApp->ResumeProcessingOfPendingEvents(); });
+    }
+    steps.push_back([&] { mouse.MouseMove(at); });
+    steps.push_back([&] { mouse.MouseUp(); });
+    steps.push_back([] {}); // time for the drop's data to arrive
+    CPointerScript script(std::move(steps));
+    PumpWhile([&] { return !script.Done() || !source->done; });
+    wxTheApp->ResumeProcessingOfPendingEvents();
+    EXPECT_TRUE(source->done) << "the drag ended";
+    const wxDragResult result = source->result;
+    source->Destroy();
+    mouse.MouseMove(wxPoint(1270, 1010));
+    Pump();
+    return result;
+}
+
 TEST_F(CDesktopTest, AProjectDroppedAnywhereOnTheWindowOpens)
 {
     const std::wstring first = WriteProject(2);
@@ -282,35 +334,66 @@ TEST_F(CDesktopTest, AProjectDroppedAnywhereOnTheWindowOpens)
         Pump();
         ASSERT_EQ(Frame().Document().GetSeriesCount(), 2);
 
-        auto* source = new CFileDragSource(wxString(path));
-        source->Show();
-        source->Raise();
-        Pump();
-        wxUIActionSimulator mouse;
-        const wxPoint from = source->Grip();
-        const wxPoint to = target.at();
-        std::vector<std::function<void()>> steps = {
-            [&] { mouse.MouseMove(from); },
-            [&] { mouse.MouseDown(); },
-            [&] { mouse.MouseMove(from + wxPoint(-10, 0)); },
-            [&] { mouse.MouseMove(from + wxPoint(-30, -2)); },
-        };
-        for (int i = 1; i <= 4; ++i)
-            steps.push_back([&, i] { mouse.MouseMove(from + (to - from) * i / 4); });
-        steps.push_back([&] { mouse.MouseMove(to + wxPoint(1, 1)); });
-        steps.push_back([&] { mouse.MouseMove(to); });
-        steps.push_back([&] { mouse.MouseUp(); });
-        steps.push_back([] {}); // time for the drop's data to arrive
-        CPointerScript script(std::move(steps));
-        PumpWhile([&] { return !script.Done() || !source->done; });
+        EXPECT_EQ(DropFile(wxString(path), target.at), wxDragCopy) << "the drop was taken as a copy";
         PumpWhile([&] { return Frame().Document().GetSeriesCount() != 3; });
-        EXPECT_TRUE(source->done) << "the drag ended";
-        EXPECT_EQ(source->result, wxDragCopy) << "the drop was taken as a copy";
         EXPECT_EQ(Frame().Document().GetSeriesCount(), 3) << "the dropped project opened";
         EXPECT_EQ(Title(), L"VARNEL TerrionLink - " + wxString(path));
-        source->Destroy();
-        mouse.MouseMove(wxPoint(1270, 1010));
+    }
+}
+
+/// The frame's own drop target, counting the drop callbacks running.
+class CWatchedDropTarget : public CProjectDropTarget
+{
+public:
+    using CProjectDropTarget::CProjectDropTarget;
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override
+    {
+        ++s_running;
+        const bool taken = CProjectDropTarget::OnDropFiles(x, y, files);
+        --s_running;
+        return taken;
+    }
+    static inline int s_running = 0;
+};
+
+// A project dropped over one with unsaved changes: the save question comes
+// once the drop has returned (the drag's source waits for that), also after
+// the drag left the window under the pointer and came straight back.
+TEST_F(CDesktopTest, ADroppedProjectAsksTheSaveQuestionOnceTheDropHasReturned)
+{
+    const std::wstring first = WriteProject(2);
+    const std::wstring path = WriteProject(3, "dropped.vnr");
+    // The grid hands dropped files to the frame's target.
+    Frame().SetDropTarget(new CWatchedDropTarget(Frame()));
+    Frame().GetStatusBar()->SetDropTarget(new CWatchedDropTarget(Frame()));
+    int askedInADrop = 0;
+    Prompts().onMessage = [&](const CFakePrompts::SAsked&) { askedInADrop += CWatchedDropTarget::s_running; };
+    const struct
+    {
+        const char* name;
+        std::function<wxPoint()> at;
+    } targets[] = {
+        {"a series row", [this] { return Grid().ClientToScreen(wxPoint(250, 26 + 11)); }},
+        {"the status bar", [this] { return Frame().GetStatusBar()->ClientToScreen(wxPoint(300, 8)); }},
+    };
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE(target.name);
+        Prompts().paths.push_back(first);
+        Command(AppIds::kProjectOpen);
         Pump();
+        ASSERT_EQ(Frame().Document().GetSeriesCount(), 2);
+        Frame().Document().SetName(0, L"renamed");
+        Frame().Document().SetModified();
+        Prompts().messages.clear();
+        Prompts().answers = {CUserPrompts::answerNo};
+
+        EXPECT_EQ(DropFile(wxString(path), target.at, true), wxDragCopy);
+        PumpWhile([&] { return Frame().Document().GetSeriesCount() != 3; });
+        ASSERT_EQ(Prompts().messages.size(), 1u) << "the save question";
+        EXPECT_EQ(askedInADrop, 0) << "asked while the drop was running";
+        EXPECT_EQ(Frame().Document().GetSeriesCount(), 3) << "the dropped project opened";
+        EXPECT_FALSE(Frame().Document().IsModified());
     }
 }
 
