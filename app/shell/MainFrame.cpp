@@ -510,6 +510,25 @@ void CMainFrame::ShowIdleMessage()
         SetStatusText(m_childView ? m_childView->GridPage()->StatusText() : wxString(), 0);
 }
 
+void CMainFrame::DoGiveHelp(const wxString& text, bool show)
+{
+    // wxWidgets would put back what the pane held when the first help came:
+    // counts from before a project was opened or the selection changed.
+    wxStatusBar* status = GetStatusBar();
+    if (!status)
+        return;
+    m_oldStatusText.clear();
+    if (show)
+    {
+        m_lastHelpShown = text;
+        status->SetStatusText(text, 0);
+        return;
+    }
+    // A text set since (a command's progress, the page's counts) stays.
+    if (status->GetStatusText(0) == std::exchange(m_lastHelpShown, wxString()))
+        ShowIdleMessage();
+}
+
 void CMainFrame::OnMenuHighlight(wxMenuEvent& event)
 {
     // No item under the pointer: the pane says what it says at rest, not "Ready".
@@ -521,7 +540,7 @@ void CMainFrame::OnMenuHighlight(wxMenuEvent& event)
 
 void CMainFrame::OnMenuClose(wxMenuEvent&)
 {
-    // The counts come back after a menu's help texts: wxWidgets would restore
-    // whatever the pane held when the menu opened, often nothing.
+    // The counts come back after a menu's help texts, whatever the pane holds.
+    m_lastHelpShown.clear();
     ShowIdleMessage();
 }

@@ -86,6 +86,10 @@ public:
 
     static constexpr int kDeviceCommands[] = {2024, 2086, 2067, 2068, 104};
 
+    /// A menu item's or toolbar button's help text comes or goes; when it
+    /// goes the message pane shows the page's counts as they are then.
+    void DoGiveHelp(const wxString& text, bool show) override;
+
 protected:
     /// Offers every command to the child view first, then to the frame.
     bool TryBefore(wxEvent& event) override;

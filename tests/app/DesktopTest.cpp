@@ -10,6 +10,7 @@
 #include "app/shell/ProjectDropTarget.h"
 #include "app/shell/ToolBarExt.h"
 #include "data/TerrionDoc.h"
+#include "export/wx/ExportDialogBase.h"
 #include "grid/GridCtrl.h"
 #include "tests/support/PointerScript.h"
 #include "tests/support/TempDir.h"
@@ -20,6 +21,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -96,6 +98,24 @@ protected:
     /// came back, as when the two come quicker than the main loop turns.
     /// Returns what the drag's source was told.
     wxDragResult DropFile(const wxString& path, const std::function<wxPoint()>& to, bool detour = false);
+
+    /// Opens the File menu with the pointer and moves it over the menu's
+    /// items until the message pane shows one's help text; false if none did.
+    bool ShowMenuHelp(wxUIActionSimulator& input)
+    {
+        wxStatusBar* status = Frame().GetStatusBar();
+        const wxString before = status->GetStatusText(0);
+        const wxPoint file = Frame().GetMenuBar()->ClientToScreen(wxPoint(18, 10));
+        input.MouseMove(file);
+        input.MouseClick();
+        PumpWhile([] { return true; }, 1);
+        for (int y = 100; y < 200 && status->GetStatusText(0) == before; y += 25)
+        {
+            input.MouseMove(file + wxPoint(40, y));
+            PumpWhile([&] { return status->GetStatusText(0) == before; }, 1);
+        }
+        return status->GetStatusText(0) != before;
+    }
 
     /// Where the last column of `row` ends against the grid's client width.
     int SpareRight(int row)
@@ -200,22 +220,80 @@ TEST_F(CDesktopTest, AfterAMenuTheStatusPaneShowsTheCountsAgain)
     ASSERT_EQ(status->GetStatusText(0), counts);
 
     wxUIActionSimulator input;
-    const wxPoint file = Frame().GetMenuBar()->ClientToScreen(wxPoint(18, 10));
-    input.MouseMove(file);
-    input.MouseClick();
     // The pointer over one of the menu's items, then away from them, then Escape.
-    PumpWhile([] { return true; }, 1);
-    for (int y = 100; y < 200 && status->GetStatusText(0) == counts; y += 25)
-    {
-        input.MouseMove(file + wxPoint(40, y));
-        PumpWhile([&] { return status->GetStatusText(0) == counts; }, 1);
-    }
-    EXPECT_NE(status->GetStatusText(0), counts) << "an item's help shows";
-    input.MouseMove(file + wxPoint(600, 400));
+    EXPECT_TRUE(ShowMenuHelp(input)) << "an item's help shows";
+    input.MouseMove(Frame().GetMenuBar()->ClientToScreen(wxPoint(640, 400)));
     PumpWhile([] { return true; }, 1);
     input.Char(WXK_ESCAPE);
     PumpWhile([&] { return status->GetStatusText(0) != counts; }, 5);
     EXPECT_EQ(status->GetStatusText(0), counts);
+}
+
+// A toolbar button's help goes when the pointer leaves the button: the pane
+// then shows the page's counts as they are, also after the button's dialog
+// ran, not what it held when a help text first came (here a menu's, before
+// the project was open).
+TEST_F(CDesktopTest, AfterAToolbarButtonsDialogTheStatusPaneShowsTheCountsAsTheyAre)
+{
+    wxStatusBar* status = Frame().GetStatusBar();
+    const wxString none = status->GetStatusText(0);
+    wxUIActionSimulator input;
+    ASSERT_TRUE(ShowMenuHelp(input));
+    input.Char(WXK_ESCAPE);
+    PumpWhile([&] { return status->GetStatusText(0) != none; }, 5);
+
+    // Three series, the second selected by a click.
+    Prompts().paths.push_back(WriteProject(3));
+    Command(AppIds::kProjectOpen);
+    Pump();
+    SGridRect cell;
+    ASSERT_TRUE(Grid().GetCellRect(CTabGrid::SeriesRow(1), CTabGrid::colId, &cell));
+    input.MouseMove(
+        Grid().ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+    input.MouseClick();
+    const wxString counts = L"Selected objects: 1      Total objects: 3        ";
+    PumpWhile([&] { return status->GetStatusText(0) != counts; }, 5);
+    ASSERT_EQ(status->GetStatusText(0), counts);
+
+    // The graphic export's button: its help, its dialog (cancelled once on
+    // the screen), then the pointer goes elsewhere.
+    CToolBarExt& bar = *Frame().ToolBar();
+    const wxString help = bar.GetToolLongHelp(AppIds::ToWindowId(AppIds::kExportGraphic));
+    const int middle = bar.GetClientSize().GetHeight() / 2;
+    for (int x = 2; x < bar.GetClientSize().GetWidth() && status->GetStatusText(0) != help; x += 6)
+    {
+        input.MouseMove(bar.ClientToScreen(wxPoint(x, middle)));
+        const auto moved = std::chrono::steady_clock::now();
+        PumpWhile([&] { return std::chrono::steady_clock::now() - moved < std::chrono::milliseconds(60); });
+    }
+    ASSERT_EQ(status->GetStatusText(0), help) << "the pointer is over the button";
+    bool shown = false;
+    CExportDialogBase::STestHooks hooks;
+    hooks.modal = [&shown](CExportDialogBase& dialog)
+    {
+        wxTimer cancel;
+        cancel.Bind(wxEVT_TIMER,
+                    [&](wxTimerEvent&)
+                    {
+                        if (!dialog.IsShownOnScreen())
+                        {
+                            cancel.StartOnce(50);
+                            return;
+                        }
+                        shown = true;
+                        dialog.EndModal(wxID_CANCEL);
+                    });
+        cancel.StartOnce(50);
+        return dialog.ShowModal();
+    };
+    CExportDialogBase::SetTestHooks(hooks);
+    input.MouseClick();
+    PumpWhile([&] { return !shown; }, 10);
+    CExportDialogBase::SetTestHooks({});
+    ASSERT_TRUE(shown) << "the button opened the dialog";
+    input.MouseMove(Grid().ClientToScreen(wxPoint(250, Grid().GetClientSize().GetHeight() - 40)));
+    PumpWhile([&] { return status->GetStatusText(0) == help; }, 5);
+    EXPECT_EQ(status->GetStatusText(0).ToStdString(), counts.ToStdString());
 }
 
 // ---------------------------------------------------------------- real drags
