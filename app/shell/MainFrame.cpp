@@ -111,19 +111,13 @@ CMainFrame::CMainFrame()
     GetMenuBar()->SetDropTarget(new CProjectDropTarget(*this));
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-    // A window manager shows and sizes the frame some time after Show(): a
-    // command-line project waits for both.
+    // A window manager shows the frame some time after Show(): a
+    // command-line project waits for it.
     Bind(wxEVT_SHOW,
          [this](wxShowEvent& event)
          {
              event.Skip();
              m_onScreen = event.IsShown();
-             OpenPendingCommandLine();
-         });
-    Bind(wxEVT_SIZE,
-         [this](wxSizeEvent& event)
-         {
-             event.Skip();
              OpenPendingCommandLine();
          });
     Bind(wxEVT_MENU, &CMainFrame::OnAppSettings, this, AppIds::kAppSettings);
@@ -319,36 +313,34 @@ void CMainFrame::OpenFromCommandLine(const wxArrayString& args)
     m_childView->UpdateTitle();
 }
 
-bool CMainFrame::IsPlaced() const
-{
-    // A window manager taking the frame over may first report it a few
-    // pixels big; its real size follows.
-    constexpr int kPlacedMinimum = 100;
-    const wxSize client = GetClientSize();
-    return m_onScreen && client.GetWidth() >= kPlacedMinimum && client.GetHeight() >= kPlacedMinimum;
-}
-
 void CMainFrame::OpenFromCommandLineWhenPlaced(const wxArrayString& args)
 {
-    // The messages of a failed opening belong over the frame the window
-    // manager shows: the show and size events run it once it is placed.
     m_pendingCommandLine = args;
     m_commandLinePending = true;
+    m_commandLineDocument = DocumentState();
     OpenPendingCommandLine();
 }
 
 void CMainFrame::OpenPendingCommandLine()
 {
-    if (!m_commandLinePending || !IsPlaced())
+    if (!m_commandLinePending || !m_onScreen)
         return;
     m_commandLinePending = false;
-    // Not from within the show or size event: the page fits its columns to the new size first.
+    // Not from within the show event: the messages of a failed opening come
+    // up over the frame on the screen, and the page has its size first.
     CallAfter(
         [this]
         {
             const wxArrayString args = std::exchange(m_pendingCommandLine, wxArrayString());
-            OpenFromCommandLine(args);
+            // What the user opened, downloaded or pasted meanwhile stays.
+            if (!IsBeingDeleted() && DocumentState() == m_commandLineDocument)
+                OpenFromCommandLine(args);
         });
+}
+
+CMainFrame::SDocumentState CMainFrame::DocumentState() const
+{
+    return {m_doc.GetPath(), m_doc.GetSeriesCount(), m_doc.HasOriginalSeries(), m_doc.IsModified()};
 }
 
 void CMainFrame::OpenDroppedFiles(const wxArrayString& files)

@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 
 #include <memory>
+#include <string>
 
 class CChildView;
 class CDeviceCommands;
@@ -51,12 +52,10 @@ public:
 
     /// Opens args[1] as a project when args holds the program and exactly one more.
     void OpenFromCommandLine(const wxArrayString& args);
-    /// The same once the frame is on the screen with the place and size the
-    /// window manager gave it, so that what the opening reports comes up
-    /// over the frame; at once when it is there already.
+    /// The same once the frame has been shown, whatever its size, so that
+    /// what the opening reports comes up over the frame; nothing when the
+    /// user opened, downloaded or pasted a project meanwhile.
     void OpenFromCommandLineWhenPlaced(const wxArrayString& args);
-    /// Shown, and the window manager's size has arrived.
-    bool IsPlaced() const;
     /// Opens the first file when its name ends in ".vnr" (any case); ignores the rest.
     void OpenDroppedFiles(const wxArrayString& files);
 
@@ -110,8 +109,19 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
     void OnMenuClose(wxMenuEvent& event);
-    /// Runs the command-line opening once the frame is placed.
+    /// Queues the command-line opening once the frame is shown.
     void OpenPendingCommandLine();
+
+    /// What the document holds, to tell whether the user changed it.
+    struct SDocumentState
+    {
+        std::wstring path;
+        int series = 0;
+        bool original = false;
+        bool modified = false;
+        bool operator==(const SDocumentState&) const = default;
+    };
+    SDocumentState DocumentState() const;
 
     CAppDocumentUi m_docUi;
     CTerrionDoc m_doc;
@@ -123,9 +133,11 @@ private:
     CVersion m_newerProgram;
     CVersion m_newerFirmware;
     bool m_forwarding = false;
-    /// The command line waiting for the frame to be placed.
+    /// The command line waiting for the frame to be shown, and what the
+    /// document held when it came.
     wxArrayString m_pendingCommandLine;
     bool m_commandLinePending = false;
+    SDocumentState m_commandLineDocument;
     /// The frame is on the screen: with a window manager, some time after Show().
     bool m_onScreen = false;
 

@@ -206,6 +206,62 @@ TEST_F(CDesktopTest, ACommandLineProjectIsOpenedOnceTheFrameIsOnTheScreen)
     EXPECT_TRUE(Frame().Document().HasProjectSeries());
 }
 
+// The window manager may show the frame at any size: the project opens once
+// it is shown, and only once.
+TEST_F(CDesktopTest, ACommandLineProjectOpensInAFrameShownTinyToo)
+{
+    const std::wstring path = WriteProject(2);
+    Frame().Hide();
+    Frame().SetSize(50, 40);
+    Pump();
+    Frame().OpenFromCommandLineWhenPlaced(
+        wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", path}.data()});
+    Pump();
+    EXPECT_FALSE(Frame().Document().HasProjectSeries()) << "not before the frame shows";
+
+    Frame().Show();
+    PumpWhile([&] { return !Frame().Document().HasProjectSeries(); }, 5);
+    EXPECT_LT(Frame().GetClientSize().GetHeight(), 100) << "the frame is small";
+    EXPECT_EQ(Frame().Document().GetPath(), path);
+    EXPECT_TRUE(Prompts().messages.empty());
+    // Shown again later, it opens nothing again.
+    Frame().Document().Close();
+    Frame().Hide();
+    Pump();
+    Frame().Show();
+    PumpWhile([&] { return !Frame().IsShownOnScreen(); }, 5);
+    Pump();
+    EXPECT_FALSE(Frame().Document().HasProjectSeries());
+}
+
+// A project the user opened or added before the frame showed is the user's
+// choice: the command line's project does not replace it.
+TEST_F(CDesktopTest, ACommandLineProjectNeverReplacesOneTheUserOpenedMeanwhile)
+{
+    const std::wstring named = WriteProject(2, "named.vnr");
+    const std::wstring chosen = WriteProject(3, "chosen.vnr");
+    for (const int command : {AppIds::kProjectOpen, AppIds::kProjectAdd})
+    {
+        SCOPED_TRACE(command);
+        Frame().Document().Close();
+        Frame().Hide();
+        Pump();
+        Frame().OpenFromCommandLineWhenPlaced(
+            wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", named}.data()});
+        Prompts().paths.push_back(chosen);
+        Command(command);
+        Pump();
+        ASSERT_EQ(Frame().Document().GetSeriesCount(), 3);
+
+        Frame().Show();
+        PumpWhile([&] { return !Frame().IsShownOnScreen(); }, 5);
+        Pump();
+        EXPECT_EQ(Frame().Document().GetSeriesCount(), 3);
+        EXPECT_NE(Frame().Document().GetPath(), named);
+        EXPECT_TRUE(Prompts().messages.empty()) << "no save question";
+    }
+}
+
 // The message pane holds the series page's counts: a menu's help texts
 // come and go, and leave the counts behind (not an empty pane).
 TEST_F(CDesktopTest, AfterAMenuTheStatusPaneShowsTheCountsAgain)

@@ -25,10 +25,12 @@
 #include <wx/datectrl.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -267,6 +269,29 @@ TEST_F(CDeviceRoadTest, AfterTheLineHungUpMidDownloadTheNextDownloadOpensTheWiza
     EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text;
     EXPECT_EQ(Frame().Document().GetSeriesCount(), 3);
     theConnection.Disconnect(); // before this simulator goes
+}
+
+// The series downloaded before the frame showed are the user's: the project
+// named on the command line does not replace them, and nothing asks.
+TEST_F(CDeviceRoadTest, ADownloadBeforeTheFrameShowsStaysOverTheCommandLinesProject)
+{
+    Frame().Hide();
+    Pump();
+    Frame().OpenFromCommandLineWhenPlaced(
+        wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", ProjectFile("one_series.vnr")}.data()});
+    Command(AppIds::kDeviceDownload);
+    ASSERT_EQ(Frame().Document().GetSeriesCount(), 3);
+
+    Frame().Show();
+    for (int i = 0; i < 500 && !Frame().IsShownOnScreen(); ++i)
+    {
+        wxMilliSleep(10);
+        Pump();
+    }
+    Pump();
+    EXPECT_EQ(Frame().Document().GetSeriesCount(), 3);
+    EXPECT_EQ(Frame().Document().GetPath(), L"");
+    EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text;
 }
 
 TEST_F(CDeviceRoadTest, DeleteAllAndTheMeasurementSettingsOfTheInstrument)
