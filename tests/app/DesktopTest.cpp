@@ -12,6 +12,7 @@
 #include "data/TerrionDoc.h"
 #include "export/wx/ExportDialogBase.h"
 #include "grid/GridCtrl.h"
+#include "tests/app/Screenshots.h"
 #include "tests/support/PointerScript.h"
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
@@ -350,6 +351,8 @@ TEST_F(CDesktopTest, AfterAToolbarButtonsDialogTheStatusPaneShowsTheCountsAsThey
     input.MouseMove(Grid().ClientToScreen(wxPoint(250, Grid().GetClientSize().GetHeight() - 40)));
     PumpWhile([&] { return status->GetStatusText(0) == help; }, 5);
     EXPECT_EQ(status->GetStatusText(0).ToStdString(), counts.ToStdString());
+    Pump();
+    EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"status_after_toolbar_dialog.png"));
 }
 
 // ---------------------------------------------------------------- real drags
