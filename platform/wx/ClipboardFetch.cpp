@@ -149,7 +149,6 @@ CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TDone done,
                                  std::chrono::milliseconds timeout)
     : m_formats(std::move(formats)), m_done(std::move(done))
 {
-    m_hold.emplace();
     m_tag = FetchTags::Add(this);
     m_timeoutSource =
         g_timeout_add(static_cast<guint>(timeout.count()), SClipboardFetchCallbacks::TimedOut, m_tag);
@@ -158,6 +157,11 @@ CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TDone done,
     m_pending = 1;
     gtk_clipboard_request_contents(SystemClipboard(), gdk_atom_intern_static_string("TARGETS"),
                                    SClipboardFetchCallbacks::Targets, m_tag);
+    // An answer already in leaves nothing to wait for: the windows stay as
+    // they are (a second command before the answer's delivery finds the
+    // fetch under way, a window closed meanwhile takes it with it).
+    if (!m_finished)
+        m_hold.emplace();
 }
 
 CClipboardFetch::~CClipboardFetch()

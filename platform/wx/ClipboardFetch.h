@@ -4,9 +4,10 @@
 // does seconds late; GTK's waiting calls (and wxClipboard's reads) run the
 // whole event loop meanwhile, so the program's own commands, a close among
 // them, would run in the middle of the one that reads. A fetch asks the
-// owner and returns at once; the user's input is held off until the answer
-// is in (CInputHold), and then the command goes on from the event loop with
-// a snapshot of the formats it asked for. UI thread only.
+// owner and returns at once; unless the answer came within the call (this
+// program owns the clipboard), the user's input is held off until it is in
+// (CInputHold). Then the command goes on from the event loop with a snapshot
+// of the formats it asked for. UI thread only.
 
 #include "platform/ClipboardData.h"
 #include "platform/wx/InputHold.h"

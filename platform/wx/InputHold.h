@@ -1,12 +1,12 @@
 #pragma once
 // Holds the user's input off every window of the program while a command
-// waits for something outside it (the clipboard's owner) without a nested
-// event loop: the shown top-level windows are disabled, so GTK hands them no
-// key or pointer event, and the busy cursor shows. Holds may overlap; the
-// windows come back with the last one, with the keyboard where it was.
-// Only a close request of a window still arrives (the window manager sends
-// it whatever the window's state): its handler asks IsHeld() and comes back
-// with AfterRelease(). UI thread only.
+// waits for something outside it (the clipboard's owner, the instrument)
+// without running the program's own commands meanwhile: the shown top-level
+// windows are disabled, so GTK hands them no key or pointer event and
+// wxWidgets ignores the window manager's close, and the busy cursor shows.
+// Holds may overlap; the windows come back with the last one, with the
+// keyboard where it was. A close the program asks for itself still comes:
+// its handler asks IsHeld() and comes back with AfterRelease(). UI thread only.
 
 #include <functional>
 

@@ -5,6 +5,7 @@
 // back with the last.
 #include "platform/wx/ClipboardFetch.h"
 #include "platform/wx/InputHold.h"
+#include "platform/wx/WxClipboard.h"
 #include "tests/platform_wx/XClipboardOwner.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,28 @@ TEST_F(CClipboardFetchTest, WhileTheOwnerIsLateTheInputIsHeldOffAndTheAnswerCome
     PumpEventsFor(100ms);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(afterRelease, 1);
+}
+
+// This program's own clipboard answers within the request: nothing is held
+// off, and the answer still comes from the event loop, not from within.
+TEST_F(CClipboardFetchTest, AnAnswerOfThisProgramHoldsNothingAndComesFromTheEventLoop)
+{
+    CClipboardData data;
+    data.Set(CClipboardData::kUnicodeText, {'o', 0, 'w', 0, 'n', 0, 0, 0});
+    ASSERT_TRUE(CWxClipboard::Write(data));
+    int answers = 0;
+    std::wstring text;
+    CClipboardFetch fetch(kText,
+                          [&](CClipboardData snapshot)
+                          {
+                              ++answers;
+                              text = TextOf(snapshot);
+                          });
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(InputBack());
+    ASSERT_TRUE(PumpEventsUntil([&] { return answers > 0; }));
+    EXPECT_EQ(text, L"own");
+    EXPECT_EQ(m_owner.Requests("UTF8_STRING"), 0) << "the other client is no longer asked";
 }
 
 TEST_F(CClipboardFetchTest, AFetchDroppedBeforeTheAnswerTakesNone)

@@ -182,6 +182,11 @@ bool CloseShownMessageBox()
     return true;
 }
 
+void CloseAsTheWindowManager(wxWindow* topLevel)
+{
+    gtk_window_close(GTK_WINDOW(topLevel->GetHandle()));
+}
+
 SShownBox ShownMessageBox()
 {
     SShownBox box;
