@@ -5,6 +5,7 @@
 // goes meanwhile takes nothing.
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/Screenshots.h"
 
 #include "app/shell/ChildView.h"
 #include "app/shell/CommandIds.h"
@@ -127,6 +128,7 @@ TEST_F(CPasteWaitTest, ASecondPasteAndExitDuringTheWaitComeAfterTheOnePaste)
         {
             heldOff = !frame->IsEnabled();
             busy = wxIsBusy();
+            EXPECT_TRUE(SaveArtefact(ScreenImage(frame->GetScreenRect()), L"main_window_paste_waiting.png"));
             Command(AppIds::kPasteRows);
             Command(AppIds::ToWindowId(AppIds::kAppExit));
         });
