@@ -39,7 +39,8 @@ terrion_layer(views/wx  views export export/wx drawing drawing/wx grid menus pla
 terrion_layer(update    device streams resources platform)
 # The update wizard's pages over the plain update services.
 terrion_layer(update/wizard update platform/wx resources/wx device streams resources platform)
-terrion_layer(grid      resources platform)
+# The grid window reads the clipboard through platform/wx.
+terrion_layer(grid      platform/wx resources platform)
 terrion_layer(menus     grid resources platform)
 # The connection's plain core, its windows, and the shell over everything.
 terrion_layer(app/connection device data streams resources platform)

@@ -377,9 +377,18 @@ bool CTerrionDoc::CopyToClipboard(const CTerrionData::TSelection& selection, Pla
 
 bool CTerrionDoc::Paste()
 {
-    std::vector<std::uint8_t> block;
-    if (!m_pUi || !m_pUi->ReadClipboard(kClipboardFormat, &block))
+    Platform::CClipboardData clipboard;
+    if (std::vector<std::uint8_t> block; m_pUi && m_pUi->ReadClipboard(kClipboardFormat, &block))
+        clipboard.Set(kClipboardFormat, std::move(block));
+    return Paste(clipboard);
+}
+
+bool CTerrionDoc::Paste(const Platform::CClipboardData& clipboard)
+{
+    const std::vector<std::uint8_t>* found = clipboard.Find(kClipboardFormat);
+    if (!found)
         return true;
+    const std::vector<std::uint8_t>& block = *found;
     // The length word must not promise more than the block holds.
     if (block.size() < 4)
         StreamIO::CFileException::ThrowOsError(StreamIO::errInvalidData, kClipStream);

@@ -90,6 +90,9 @@ public:
     /// are none. A damaged (or empty) block throws CFileException and
     /// changes nothing.
     bool Paste();
+    /// The same with the clipboard's content already read (a program reads
+    /// it before the command, without waiting for the clipboard's owner).
+    bool Paste(const Platform::CClipboardData& clipboard);
     /// Removes the series and its own summary entry; posts nothing.
     void RemoveSeries(int i);
 

@@ -304,6 +304,7 @@ public:
     /// (GRIDN_BEGINEDIT) and reject it after (GRIDN_ENDEDIT).
     void SetItemTextWithNotify(int row, int col, const std::wstring& text);
     /// Ctrl+C and the copy, cut and paste commands, with their enabling.
+    /// A paste into cells happens when the clipboard's text has arrived.
     virtual void OnEditCopy();
     virtual void OnEditCut();
     virtual void OnEditPaste();
@@ -371,6 +372,9 @@ private:
     /// Sets the row or column count without cells, for virtual mode.
     bool SetVirtualCount(bool rows, int count);
     void SendCacheHint(const CGridCellRange& range);
+    /// Where a paste begins: the selection's top-left cell, else the focus
+    /// cell, else the first visible body cell.
+    CGridCellPos PasteTarget();
 
     void SetupDefaultCells();
     void ForgetTopLeft() { m_topLeft = CGridCellPos(-1, -1); }

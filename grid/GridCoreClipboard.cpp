@@ -179,24 +179,34 @@ void CGridCore::OnEditCut()
         CutSelectedText();
 }
 
+CGridCellPos CGridCore::PasteTarget()
+{
+    if (const CGridCellRange selection = GetSelectedCellRange(); IsValid(selection))
+        return CGridCellPos(selection.minRow, selection.minCol);
+    if (IsValid(m_focusCell))
+        return m_focusCell;
+    return GetTopLeftNonFixedCell();
+}
+
 void CGridCore::OnEditPaste()
 {
     if (!m_editable || !m_host)
         return;
-    CGridCellPos target = GetTopLeftNonFixedCell();
-    if (const CGridCellRange selection = GetSelectedCellRange(); IsValid(selection))
-        target = CGridCellPos(selection.minRow, selection.minCol);
-    else if (IsValid(m_focusCell))
-        target = m_focusCell;
+    const CGridCellPos target = PasteTarget();
     if (!IsValid(target))
         return;
     // An open edit of the cell takes the text itself.
     if (const CGridCellBase* cell = GetCell(target.row, target.col); cell && cell->IsEditing())
         if (CGridInPlaceEditor* edit = cell->GetEditWnd(); edit && edit->PasteClipboard())
             return;
-    std::wstring text;
-    const bool hasText = m_host->HostGetClipboardText(&text);
-    PasteTextToGrid(target.row, target.col, hasText ? &text : nullptr, true);
+    // The cells are found again when the text comes: rows may have gone meanwhile.
+    m_host->HostReadClipboardText(
+        [this](const std::wstring* text)
+        {
+            const CGridCellPos now = PasteTarget();
+            if (m_editable && IsValid(now))
+                PasteTextToGrid(now.row, now.col, text, true);
+        });
 }
 
 bool CGridCore::CanEditPaste() const

@@ -10,6 +10,7 @@
 #include "grid/GridKeyMap.h"
 #include "grid/GridTipWindow.h"
 #include "grid/InPlaceEdit.h"
+#include "platform/wx/ClipboardFetch.h"
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
     : CGridCore(rows, cols, fixedRows, fixedCols)

@@ -8,6 +8,7 @@
 #include "grid/GridCore.h"
 #include "grid/GridNotifyEvent.h"
 
+class CClipboardFetch;
 class CGridDropTarget;
 class CGridTipWindow;
 class wxClipboardEvent;
@@ -130,7 +131,7 @@ private:
 
     // Clipboard, drag-and-drop and virtual mode (GridCtrlTransfer.cpp).
     bool HostSetClipboardText(const std::wstring& text) override;
-    bool HostGetClipboardText(std::wstring* text) override;
+    void HostReadClipboardText(std::function<void(const std::wstring* text)> done) override;
     bool HostClipboardHasText() override { return m_clipboardHasText; }
     unsigned HostDoDragDrop(const std::wstring& text, unsigned allowed) override;
     void HostCacheHint(const SGridCacheHint& hint) override;
@@ -142,6 +143,8 @@ private:
     void DeliverNotify(CGridNotifyEvent& event);
     CGridDropTarget* m_dropTarget = nullptr;
     bool m_clipboardHasText = false;
+    /// The paste waiting for the clipboard's owner (input held off meanwhile).
+    std::unique_ptr<CClipboardFetch> m_textFetch;
 
     void HandlePaint(wxPaintEvent& event);
     void HandleSize(wxSizeEvent& event);

@@ -8,6 +8,8 @@
 #include "grid/GridCtrl.h"
 #include "grid/GridDisplayInfo.h"
 #include "grid/GridDropEffect.h"
+#include "platform/wx/ClipboardFetch.h"
+#include "platform/wx/WxClipboard.h"
 
 namespace
 {
@@ -67,16 +69,19 @@ bool CGridCtrl::HostSetClipboardText(const std::wstring& text)
     return true;
 }
 
-bool CGridCtrl::HostGetClipboardText(std::wstring* text)
+void CGridCtrl::HostReadClipboardText(std::function<void(const std::wstring* text)> done)
 {
-    wxClipboardLocker lock;
-    if (!lock || !(wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)))
-        return false;
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data))
-        return false;
-    *text = data.GetText().ToStdWstring();
-    return true;
+    if (m_textFetch)
+        return;
+    m_textFetch = std::make_unique<CClipboardFetch>(
+        std::vector<std::wstring>{Platform::CClipboardData::kUnicodeText},
+        [this, done = std::move(done)](Platform::CClipboardData clipboard)
+        {
+            m_textFetch.reset();
+            const std::vector<std::uint8_t>* block = clipboard.Find(Platform::CClipboardData::kUnicodeText);
+            const std::wstring text = block ? CWxClipboard::TextOf(*block) : std::wstring();
+            done(block ? &text : nullptr);
+        });
 }
 
 unsigned CGridCtrl::HostDoDragDrop(const std::wstring& text, unsigned allowed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -85,8 +86,11 @@ public:
     // Clipboard and drag-and-drop of cell texts; a window without them offers none.
     /// Puts the text on the clipboard; false when the clipboard did not take it.
     virtual bool HostSetClipboardText(const std::wstring& /*text*/) { return false; }
-    /// The clipboard's text; false when it holds none.
-    virtual bool HostGetClipboardText(std::wstring* /*text*/) { return false; }
+    /// Reads the clipboard's text for a paste: done gets it (null: none) once
+    /// the clipboard's owner has given it, which may be later, from the event
+    /// loop. A read asked for while one is under way is dropped, and so is
+    /// the answer once the window has gone.
+    virtual void HostReadClipboardText(std::function<void(const std::wstring* text)> done) { done(nullptr); }
     /// Whether the clipboard holds text, as the window last learnt it (never blocks).
     virtual bool HostClipboardHasText() { return false; }
     /// Drags the text with the allowed NGridDropEffect bits; the effect the drop took.

@@ -72,12 +72,15 @@ bool CAppDocumentUi::ChooseSavePath(const SFileDialog& dialog, std::wstring* pat
 
 bool CAppDocumentUi::IsClipboardFormatAvailable(const std::wstring& format)
 {
-    return CWxClipboard::IsAvailable(format);
+    return m_clipboardWatch && m_clipboardWatch->Format() == format && m_clipboardWatch->HoldsFormat();
 }
 
-bool CAppDocumentUi::ReadClipboard(const std::wstring& format, std::vector<std::uint8_t>* block)
+bool CAppDocumentUi::ReadClipboard(const std::wstring&, std::vector<std::uint8_t>*)
 {
-    return CWxClipboard::Read(format, block);
+    // Fetching here would wait for the clipboard's owner inside the command.
+    // The paste reads the clipboard first (CClipboardFetch) and hands the
+    // content to the document itself.
+    return false;
 }
 
 bool CAppDocumentUi::WriteClipboard(const Platform::CClipboardData& data)

@@ -2,7 +2,9 @@
 // The project document's questions, messages, file dialogs and clipboard on
 // wxWidgets. Messages go through CUserPrompts, the clipboard through
 // CWxClipboard (all formats of a copy in one composite); a write is told to
-// the clipboard watch at once.
+// the clipboard watch at once. Nothing here waits for the clipboard's owner:
+// whether it holds the project format is the watch's last answer, and its
+// data is never read here (the paste command reads it beforehand).
 
 #include "data/DocumentUi.h"
 #include "platform/wx/ClipboardWatch.h"

@@ -5,11 +5,17 @@
 
 void CFrameDownloadProgress::ShowProgress(bool show)
 {
+    if (show && !m_hold)
+        m_hold.emplace();
     m_dialog.Show(show);
     if (show)
     {
         m_dialog.Raise();
         CProgressRepaint::Now(&m_dialog);
+    }
+    else
+    {
+        m_hold.reset();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "app/shell/ToolBarExt.h"
 #include "app/shell/ToolBarImages.h"
+#include "platform/wx/InputHold.h"
 #include "platform/wx/UserPrompts.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
@@ -29,6 +30,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <optional>
@@ -355,6 +357,26 @@ void CMainFrame::OpenDroppedFiles(const wxArrayString& files)
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // While a command waits with the input held off, the window manager's
+    // close is ignored, but one the program asks for (Exit) still comes: the
+    // command ends first, then the window closes as asked, question and all.
+    if (CInputHold::IsHeld() && event.CanVeto())
+    {
+        event.Veto();
+        if (!m_closeAfterWait)
+        {
+            m_closeAfterWait = true;
+            CInputHold::AfterRelease(
+                [frame = wxWeakRef<CMainFrame>(this)]
+                {
+                    if (!frame)
+                        return;
+                    frame->m_closeAfterWait = false;
+                    frame->Close();
+                });
+        }
+        return;
+    }
     if (m_childView)
         m_childView->EndOpenEdit();
     if (!m_doc.Close() && event.CanVeto())

@@ -140,6 +140,9 @@ private:
     SDocumentState m_commandLineDocument;
     /// The frame is on the screen: with a window manager, some time after Show().
     bool m_onScreen = false;
+    /// A close came while a command waited with the input held off; it
+    /// follows once the input is back.
+    bool m_closeAfterWait = false;
 
     // Update services: the start-up check (gone once the frame starts
     // closing) and the receiver that the firmware checks post to.

@@ -1,43 +1,19 @@
 #include "platform/wx/ClipboardWatch.h"
 
+#include "platform/wx/GtkAnswerTags.h"
+
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
-#include <cstdint>
-#include <map>
-
 namespace
 {
 
-/// The live watchers by serial number. GTK cannot take back a request, so
-/// an answer may come after its watcher has gone; it finds nobody then.
-std::map<unsigned, CClipboardWatch*>& LiveWatches()
-{
-    static std::map<unsigned, CClipboardWatch*> watches;
-    return watches;
-}
-
-unsigned NextSerial()
-{
-    static unsigned serial = 0;
-    return ++serial;
-}
+using WatchTags = CGtkAnswerTags<CClipboardWatch>;
 
 GtkClipboard* Clipboard()
 {
     return gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
-}
-
-// GLib's casting macros are C casts; these are the same casts in C++.
-gpointer ToPointer(unsigned serial)
-{
-    return reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(serial));
-}
-
-unsigned ToSerial(gpointer pointer)
-{
-    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
 } // namespace
@@ -49,12 +25,12 @@ struct SClipboardWatchCallbacks
         static_cast<CClipboardWatch*>(watch)->Refresh();
     }
 
-    static void TargetsReceived(GtkClipboard*, GtkSelectionData* selection, gpointer serial)
+    static void TargetsReceived(GtkClipboard*, GtkSelectionData* selection, gpointer tag)
     {
-        const auto found = LiveWatches().find(ToSerial(serial));
-        if (found == LiveWatches().end())
+        CClipboardWatch* found = WatchTags::Find(tag);
+        if (!found)
             return;
-        CClipboardWatch& watch = *found->second;
+        CClipboardWatch& watch = *found;
         GdkAtom* targets = nullptr;
         gint count = 0;
         bool holds = false;
@@ -70,9 +46,8 @@ struct SClipboardWatchCallbacks
 };
 
 CClipboardWatch::CClipboardWatch(const std::wstring& format, wxWindow* window)
-    : m_format(format), m_target(wxString(format).ToUTF8().data()), m_serial(NextSerial())
+    : m_format(format), m_target(wxString(format).ToUTF8().data()), m_tag(WatchTags::Add(this))
 {
-    LiveWatches()[m_serial] = this;
     m_ownerChangeHandler = g_signal_connect_data(
         Clipboard(), "owner-change", reinterpret_cast<GCallback>(&SClipboardWatchCallbacks::OwnerChanged),
         this, nullptr, GConnectFlags{});
@@ -86,7 +61,7 @@ CClipboardWatch::CClipboardWatch(const std::wstring& format, wxWindow* window)
 CClipboardWatch::~CClipboardWatch()
 {
     g_signal_handler_disconnect(Clipboard(), m_ownerChangeHandler);
-    LiveWatches().erase(m_serial);
+    WatchTags::Remove(m_tag);
 }
 
 void CClipboardWatch::NoteWritten(const Platform::CClipboardData& data)
@@ -110,7 +85,7 @@ void CClipboardWatch::Refresh()
     // learns of changes that came without a change of owner. The answer may
     // come within this call when this program owns the clipboard.
     gtk_clipboard_request_contents(Clipboard(), gdk_atom_intern_static_string("TARGETS"),
-                                   SClipboardWatchCallbacks::TargetsReceived, ToPointer(m_serial));
+                                   SClipboardWatchCallbacks::TargetsReceived, m_tag);
 }
 
 void CClipboardWatch::OnActivate(wxActivateEvent& event)

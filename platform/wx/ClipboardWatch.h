@@ -25,6 +25,8 @@ public:
     CClipboardWatch(const CClipboardWatch&) = delete;
     CClipboardWatch& operator=(const CClipboardWatch&) = delete;
 
+    /// The name of the format watched.
+    const std::wstring& Format() const { return m_format; }
     /// The last known answer; never asks the clipboard.
     bool HoldsFormat() const { return m_holds; }
     /// This program has just put data on the clipboard.
@@ -41,7 +43,7 @@ private:
 
     std::wstring m_format;
     std::string m_target; ///< the format's name as the X atom's
-    unsigned m_serial;    ///< how late answers find this watcher
+    void* m_tag;          ///< how late answers find this watcher (CGtkAnswerTags)
     unsigned long m_ownerChangeHandler = 0;
     bool m_holds = false;
     bool m_asking = false;

@@ -15,6 +15,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
 #include "tests/simulator/TerrionSimulator.h"
+#include "tests/support/NativeWindows.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/SeriesPageDriver.h"
 #include "views/wx/CommentDlg.h"
@@ -26,6 +27,7 @@
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -146,6 +148,61 @@ TEST_F(CDeviceRoadTest, DownloadSaveAndReopenTheProject)
         wxMilliSleep(20);
     }
     EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"main_window_downloaded.png"));
+}
+
+// The progress is painted while the download holds the main loop, and GTK
+// hands over the window manager's requests with the paint: the frame's close
+// box is input like any other then, and ignored; the series come in.
+TEST_F(CDeviceRoadTest, TheCloseBoxDuringTheDownloadIsIgnored)
+{
+    const unsigned long frameWindow = RealizedXWindow(&Frame());
+    const unsigned long dialogWindow = RealizedXWindow(&Frame().ProgressDlg());
+    std::atomic<bool> downloading{true};
+    std::atomic<bool> sent{false};
+    // Another connection to the X server sends the close once the progress shows.
+    std::thread closer(
+        [&]
+        {
+            Display* display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            XWindowAttributes dialog{};
+            while (downloading && !sent)
+            {
+                if (XGetWindowAttributes(display, dialogWindow, &dialog) && dialog.map_state == IsViewable)
+                {
+                    XEvent close{};
+                    close.xclient.type = ClientMessage;
+                    close.xclient.window = frameWindow;
+                    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+                    close.xclient.format = 32;
+                    close.xclient.data.l[0] =
+                        static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+                    close.xclient.data.l[1] = CurrentTime;
+                    XSendEvent(display, frameWindow, False, NoEventMask, &close);
+                    XFlush(display);
+                    sent = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            XCloseDisplay(display);
+        });
+    wxWeakRef<wxWindow> frame(&Frame());
+    m_sim.SetBaud(19200); // long enough for the close to come in the middle
+    Command(AppIds::kDeviceDownload);
+    downloading = false;
+    closer.join();
+    m_sim.SetBaud(0);
+    ASSERT_TRUE(sent) << "the progress never showed";
+    for (int i = 0; i < 10; ++i)
+    {
+        Pump();
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(frame) << "closed under the download";
+    EXPECT_EQ(Frame().Document().GetSeriesCount(), 3);
+    EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text;
+    EXPECT_TRUE(Frame().IsEnabled());
 }
 
 TEST_F(CDeviceRoadTest, TheDownloadedSeriesAreWorkedOnInTheSeriesPageAndComeBackAsLeft)

@@ -177,8 +177,9 @@ TEST_F(CProjectCommandsTest, CopiedSeriesAndTheirTextShareTheClipboardAndEnableP
         EXPECT_EQ(text.GetText(), L"Ser");
     }
 
-    ASSERT_TRUE(Frame().Document().Paste());
-    EXPECT_EQ(Frame().Document().GetSeriesCount(), 2 * count);
+    // The paste reads the clipboard first; the series come once it has answered.
+    Command(AppIds::kPasteRows);
+    EXPECT_TRUE(PumpEventsUntil([&] { return Frame().Document().GetSeriesCount() == 2 * count; }));
     wxTheClipboard->Clear();
 }
 
@@ -224,6 +225,8 @@ TEST_F(CProjectCommandsTest, PastingTheProjectFormatWithoutBytesReportsBadData)
     Prompts().messages.clear();
 
     Command(AppIds::kPasteRows);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !Prompts().messages.empty(); }));
+    PumpEventsFor(std::chrono::milliseconds(100));
     ASSERT_EQ(Prompts().messages.size(), 1u);
     EXPECT_EQ(Prompts().messages[0].text,
               L"This is not a TerrionLink project file or there was an error while reading.");

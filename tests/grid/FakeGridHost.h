@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/GridCacheHint.h"
@@ -150,12 +151,22 @@ public:
         clipboard = text;
         return true;
     }
-    bool HostGetClipboardText(std::wstring* text) override
+    void HostReadClipboardText(std::function<void(const std::wstring* text)> done) override
     {
-        if (!clipboard)
-            return false;
-        *text = *clipboard;
-        return true;
+        ++clipboardReads;
+        if (holdClipboardAnswer)
+        {
+            heldAnswer = std::move(done);
+            return;
+        }
+        done(clipboard ? &*clipboard : nullptr);
+    }
+    /// Gives the held answer with the clipboard's text as it is now.
+    void AnswerClipboard()
+    {
+        auto done = std::exchange(heldAnswer, nullptr);
+        if (done)
+            done(clipboard ? &*clipboard : nullptr);
     }
     bool HostClipboardHasText() override { return clipboard.has_value(); }
     unsigned HostDoDragDrop(const std::wstring& text, unsigned allowed) override
@@ -166,6 +177,10 @@ public:
     }
     std::optional<std::wstring> clipboard;
     bool clipboardTakesText = true;
+    /// The clipboard's owner answers only when AnswerClipboard() says so.
+    bool holdClipboardAnswer = false;
+    std::function<void(const std::wstring*)> heldAnswer;
+    int clipboardReads = 0;
     std::vector<std::wstring> drags;
     unsigned dragAllowed = 0;
     unsigned dragEffect = 0; ///< what the drop did, as HostDoDragDrop answers

@@ -270,6 +270,24 @@ TEST(GridClipboard, ThePasteCommandTargetsTheSelectionTheFocusOrTheTopLeftCell)
     }
 }
 
+// The clipboard's owner may answer late: the cells change only then, from
+// where a paste begins at that time, since the rows may have changed meanwhile.
+TEST(GridClipboard, ALateAnswerIsPastedWhereAPasteBeginsWhenItComes)
+{
+    STextGrid f;
+    f.host.holdClipboardAnswer = true;
+    f.host.clipboard = L"late";
+    f.Select(3, 2, 4, 3);
+    f.grid.OnEditPaste();
+    EXPECT_EQ(f.Row(3), L"r3c0|r3c1|r3c2|r3c3") << "nothing before the answer";
+    EXPECT_EQ(f.host.clipboardReads, 1);
+
+    ASSERT_TRUE(f.grid.SetRowCount(3)); // the selected rows went meanwhile
+    f.host.AnswerClipboard();
+    EXPECT_EQ(f.Row(1), L"late|r1c1|r1c2|r1c3");
+    EXPECT_EQ(f.grid.GetSelectedCellRange(), CGridCellRange(1, 0, 1, 0));
+}
+
 TEST(GridClipboard, PasteIsEnabledOnAnEditableFocusCellWithTextOnTheClipboard)
 {
     STextGrid f;

@@ -1,5 +1,6 @@
-// The grid window's clipboard through the display's real clipboard, its
-// edit commands, its drop target and virtual mode through the owner's events.
+// The grid window's clipboard through the display's real clipboard (also
+// owned by another X client that answers late), its edit commands, its drop
+// target and virtual mode through the owner's events.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "grid/GridDisplayInfo.h"
 #include "grid/GridDropTarget.h"
 #include "grid/InPlaceEdit.h"
+#include "platform/wx/InputHold.h"
 #include "tests/grid/GridWindowPair.h"
+#include "tests/platform_wx/XClipboardOwner.h"
 
 namespace
 {
@@ -76,7 +79,9 @@ TEST_F(GridTransfer, CopyAndPasteTravelThroughTheDisplaysClipboard)
     right->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return Enabled(right, wxID_PASTE); }));
     Command(right, wxID_PASTE);
-    // The heading line lands in the first row, the cells below it.
+    // The heading line lands in the first row, the cells below it, once the
+    // clipboard has answered.
+    ASSERT_TRUE(PumpUntil([&] { return right->GetItemText(1, 0) != L""; }));
     EXPECT_EQ(right->GetItemText(1, 0), L"H1");
     EXPECT_EQ(right->GetItemText(1, 1), L"H2");
     EXPECT_EQ(right->GetItemText(2, 0), L"r1c1");
@@ -89,7 +94,7 @@ TEST_F(GridTransfer, TextFromElsewhereIsPastedAndCutTakesCellsAway)
     PutOnClipboard("x, y\nz\r\n");
     left->SetFocusCell(3, 2);
     Command(left, wxID_PASTE);
-    EXPECT_EQ(left->GetItemText(3, 2), L"x");
+    ASSERT_TRUE(PumpUntil([&] { return left->GetItemText(3, 2) == L"x"; }));
     EXPECT_EQ(left->GetItemText(3, 3), L"y");
     EXPECT_EQ(left->GetItemText(4, 2), L"z");
 
@@ -116,6 +121,55 @@ TEST_F(GridTransfer, AnOpenEditTakesThePastedTextItself)
     left->EndEditing();
     Pump();
     EXPECT_EQ(left->GetItemText(2, 1), L"r2c1typed");
+}
+
+// Another X client answers late: the input is held off meanwhile, a second
+// paste asks nothing more, and the text comes in once.
+TEST_F(GridTransfer, TextFromALateOwnerComesInOnceWithTheInputHeldOff)
+{
+    using namespace std::chrono_literals;
+    TerrionTest::CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("bytes 108 97 116 101"), "bytes"); // "late"
+    ASSERT_EQ(owner.Send("own UTF8_STRING"), "owned");
+    TerrionTest::PumpEventsFor(100ms);
+    ASSERT_EQ(owner.Send("delay 300"), "delayed");
+
+    left->SetFocusCell(2, 1);
+    Command(left, wxID_PASTE);
+    EXPECT_FALSE(pair.frame->IsEnabled());
+    EXPECT_TRUE(wxIsBusy());
+    Command(left, wxID_PASTE);
+    TerrionTest::PumpEventsFor(100ms);
+    EXPECT_EQ(left->GetItemText(2, 1), L"r2c1");
+
+    ASSERT_TRUE(PumpUntil([&] { return left->GetItemText(2, 1) == L"late"; }));
+    EXPECT_TRUE(pair.frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
+    TerrionTest::PumpEventsFor(400ms);
+    EXPECT_EQ(owner.Requests("UTF8_STRING"), 1) << "the text is asked for once";
+}
+
+// The grid goes while its paste waits; the late answer finds nobody and the
+// window around it gets its input back.
+TEST_F(GridTransfer, AGridThatGoesDuringItsPasteTakesNothing)
+{
+    using namespace std::chrono_literals;
+    TerrionTest::CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("own UTF8_STRING"), "owned");
+    TerrionTest::PumpEventsFor(100ms);
+    ASSERT_EQ(owner.Send("delay 200"), "delayed");
+
+    left->SetFocusCell(2, 1);
+    Command(left, wxID_PASTE);
+    EXPECT_TRUE(CInputHold::IsHeld());
+    left->Destroy();
+    left = nullptr;
+    EXPECT_TRUE(pair.frame->IsEnabled());
+    // The late answer to the question for the formats comes meanwhile.
+    TerrionTest::PumpEventsFor(500ms);
+    EXPECT_EQ(owner.Requests("UTF8_STRING"), 0) << "nobody asks for the text";
+    EXPECT_TRUE(pair.frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
 }
 
 TEST_F(GridTransfer, EachGridRegistersItsDropTargetAndOnlyAGridCanHaveOne)

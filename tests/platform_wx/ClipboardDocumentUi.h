@@ -1,5 +1,5 @@
 #pragma once
-// A project document's user interface that answers nothing but uses the
+// A project document's user interface that answers nothing but writes the
 // real clipboard, for the clipboard tests of two program instances.
 
 #include "data/DocumentUi.h"
@@ -16,14 +16,9 @@ public:
     void ShowMessage(Resources::NMessageKind, const std::wstring&) override {}
     bool ChooseOpenPath(const SFileDialog&, std::wstring*) override { return false; }
     bool ChooseSavePath(const SFileDialog&, std::wstring*) override { return false; }
-    bool IsClipboardFormatAvailable(const std::wstring& format) override
-    {
-        return CWxClipboard::IsAvailable(format);
-    }
-    bool ReadClipboard(const std::wstring& format, std::vector<std::uint8_t>* block) override
-    {
-        return CWxClipboard::Read(format, block);
-    }
+    // Reading goes through CClipboardFetch, which does not wait.
+    bool IsClipboardFormatAvailable(const std::wstring&) override { return false; }
+    bool ReadClipboard(const std::wstring&, std::vector<std::uint8_t>*) override { return false; }
     bool WriteClipboard(const Platform::CClipboardData& data) override { return CWxClipboard::Write(data); }
 };
 

@@ -1,6 +1,7 @@
 // The clipboard through the X server: every format of one write offered at
 // once, and series copied in one program instance pasted in another.
 #include "platform/wx/WxClipboard.h"
+#include "platform/wx/ClipboardFetch.h"
 #include "streams/FileException.h"
 #include "tests/platform_wx/ClipboardDocumentUi.h"
 #include "tests/platform_wx/XClipboardOwner.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace TerrionTest
@@ -50,6 +52,24 @@ std::vector<std::uint8_t> SmallDib()
     return dib;
 }
 
+/// What the clipboard gives of the formats, once its owner has answered.
+Platform::CClipboardData Fetch(const std::vector<std::wstring>& formats)
+{
+    std::optional<Platform::CClipboardData> fetched;
+    CClipboardFetch fetch(formats, [&](Platform::CClipboardData snapshot) { fetched = std::move(snapshot); });
+    EXPECT_TRUE(PumpEventsUntil([&] { return fetched.has_value(); }));
+    return fetched.value_or(Platform::CClipboardData());
+}
+
+/// A 32-bit number of a bitmap's header.
+std::uint32_t Field(const std::vector<std::uint8_t>& dib, std::size_t at, int size = 4)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | dib.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
 } // namespace
 
 TEST(WxClipboard, OneWriteOffersEveryFormat)
@@ -61,14 +81,27 @@ TEST(WxClipboard, OneWriteOffersEveryFormat)
     data.Set(Platform::CClipboardData::kBitmap, SmallDib());
     ASSERT_TRUE(CWxClipboard::Write(data));
 
-    EXPECT_TRUE(CWxClipboard::IsAvailable(CTerrionDoc::kClipboardFormat));
-    EXPECT_TRUE(CWxClipboard::IsAvailable(Platform::CClipboardData::kUnicodeText));
-    EXPECT_TRUE(CWxClipboard::IsAvailable(Platform::CClipboardData::kBitmap));
-    std::vector<std::uint8_t> block;
-    ASSERT_TRUE(CWxClipboard::Read(CTerrionDoc::kClipboardFormat, &block));
-    EXPECT_EQ(block, own);
-    ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &block));
-    EXPECT_EQ(block, Utf16Block(L"a\tb \u2126"));
+    // Each format as the clipboard object holds it; a format not offered is not there.
+    const Platform::CClipboardData read =
+        Fetch({CTerrionDoc::kClipboardFormat, Platform::CClipboardData::kUnicodeText,
+               Platform::CClipboardData::kBitmap, L"Other-Format"});
+    ASSERT_TRUE(read.Has(CTerrionDoc::kClipboardFormat));
+    EXPECT_EQ(*read.Find(CTerrionDoc::kClipboardFormat), own);
+    ASSERT_TRUE(read.Has(Platform::CClipboardData::kUnicodeText));
+    EXPECT_EQ(*read.Find(Platform::CClipboardData::kUnicodeText), Utf16Block(L"a\tb \u2126"));
+    EXPECT_EQ(CWxClipboard::TextOf(*read.Find(Platform::CClipboardData::kUnicodeText)), L"a\tb \u2126");
+    EXPECT_FALSE(read.Has(L"Other-Format"));
+    // The bitmap comes back as a 24-bit bitmap of the same pixels.
+    ASSERT_TRUE(read.Has(Platform::CClipboardData::kBitmap));
+    const std::vector<std::uint8_t>& dib = *read.Find(Platform::CClipboardData::kBitmap);
+    const std::vector<std::uint8_t> written = SmallDib();
+    ASSERT_EQ(dib.size(), written.size());
+    EXPECT_EQ(Field(dib, 0), 40u);
+    EXPECT_EQ(Field(dib, 4), 3u);
+    EXPECT_EQ(Field(dib, 8), 2u);
+    EXPECT_EQ(Field(dib, 14, 2), 24u);
+    EXPECT_EQ(Field(dib, 16), 0u);
+    EXPECT_TRUE(std::equal(dib.begin() + 40, dib.end(), written.begin() + 40));
 
     wxClipboardLocker lock;
     ASSERT_TRUE(!!lock);
@@ -99,10 +132,10 @@ TEST(WxClipboard, SeriesCopiedInOneInstancePasteInAnother)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    CClipboardDocumentUi ui;
-    CTerrionDoc doc(&ui);
-    ASSERT_TRUE(doc.CanPaste());
-    ASSERT_TRUE(doc.Paste());
+    const Platform::CClipboardData read =
+        Fetch({CTerrionDoc::kClipboardFormat, Platform::CClipboardData::kUnicodeText});
+    CTerrionDoc doc;
+    ASSERT_TRUE(doc.Paste(read));
     CTerrionDoc expected;
     FillDocument(expected, ClipboardSeries());
     ASSERT_EQ(doc.GetSeriesCount(), 2);
@@ -123,9 +156,8 @@ TEST(WxClipboard, SeriesCopiedInOneInstancePasteInAnother)
     std::wstring report;
     CSeriesReport::GetSeriesReport(expected, 1, report);
     std::replace(report.begin(), report.end(), L';', L'\t');
-    std::vector<std::uint8_t> text;
-    ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &text));
-    EXPECT_EQ(text, Utf16Block(report));
+    ASSERT_TRUE(read.Has(Platform::CClipboardData::kUnicodeText));
+    EXPECT_EQ(*read.Find(Platform::CClipboardData::kUnicodeText), Utf16Block(report));
 }
 
 // Another X client offers the project format with bytes that are no
@@ -144,16 +176,14 @@ TEST(WxClipboard, APayloadThatIsNoProjectIsReadAsItIsAndRefused)
             command += " " + std::to_string(byte);
         ASSERT_EQ(owner.Send(command), "bytes");
         ASSERT_EQ(owner.Send("own TerrionLink-Format"), "owned");
-        ASSERT_TRUE(PumpEventsUntil([] { return CWxClipboard::IsAvailable(CTerrionDoc::kClipboardFormat); }));
+        PumpEventsFor(50ms);
 
-        std::vector<std::uint8_t> block = {42};
-        ASSERT_TRUE(CWxClipboard::Read(CTerrionDoc::kClipboardFormat, &block));
-        EXPECT_EQ(block, payload);
+        const Platform::CClipboardData read = Fetch({CTerrionDoc::kClipboardFormat});
+        ASSERT_TRUE(read.Has(CTerrionDoc::kClipboardFormat));
+        EXPECT_EQ(*read.Find(CTerrionDoc::kClipboardFormat), payload);
 
-        CClipboardDocumentUi ui;
-        CTerrionDoc doc(&ui);
-        ASSERT_TRUE(doc.CanPaste());
-        EXPECT_THROW(doc.Paste(), StreamIO::CFileException);
+        CTerrionDoc doc;
+        EXPECT_THROW(doc.Paste(read), StreamIO::CFileException);
         EXPECT_EQ(doc.GetSeriesCount(), 0);
         EXPECT_FALSE(doc.IsModified());
     }
@@ -169,11 +199,10 @@ TEST(WxClipboard, TextWithoutBytesReadsAsAnEmptyText)
     {
         SCOPED_TRACE(format);
         ASSERT_EQ(owner.Send(std::string("own ") + format), "owned");
-        ASSERT_TRUE(PumpEventsUntil(
-            [] { return CWxClipboard::IsAvailable(Platform::CClipboardData::kUnicodeText); }));
-        std::vector<std::uint8_t> block = {42};
-        ASSERT_TRUE(CWxClipboard::Read(Platform::CClipboardData::kUnicodeText, &block));
-        EXPECT_EQ(block, Utf16Block(L""));
+        PumpEventsFor(std::chrono::milliseconds(50));
+        const Platform::CClipboardData read = Fetch({Platform::CClipboardData::kUnicodeText});
+        ASSERT_TRUE(read.Has(Platform::CClipboardData::kUnicodeText));
+        EXPECT_EQ(*read.Find(Platform::CClipboardData::kUnicodeText), Utf16Block(L""));
     }
 }
 

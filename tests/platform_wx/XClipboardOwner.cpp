@@ -18,9 +18,9 @@ std::string CXClipboardOwner::Send(const std::string& command)
     return text;
 }
 
-int CXClipboardOwner::Requests()
+int CXClipboardOwner::Requests(const std::string& target)
 {
-    const std::string answer = Send("count");
+    const std::string answer = Send(target.empty() ? "count" : "count " + target);
     return answer.empty() ? -1 : std::stoi(answer);
 }
 

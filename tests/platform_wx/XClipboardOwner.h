@@ -18,8 +18,9 @@ public:
 
     /// Sends one command line and returns its answer (empty when it gave none).
     std::string Send(const std::string& command);
-    /// The clipboard requests it has received so far; -1 when it does not answer.
-    int Requests();
+    /// The clipboard requests it has received so far (for the named target
+    /// only, when one is named); -1 when it does not answer.
+    int Requests(const std::string& target = std::string());
 
 private:
     CPipedChild m_child;

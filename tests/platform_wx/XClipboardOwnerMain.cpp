@@ -5,13 +5,18 @@
 //   offer FORMAT...  offers these from now on, still the owner     -> "offered"
 //   bytes N...       gives these bytes (decimal) for every offered
 //                    format, none at all when no N follows          -> "bytes"
-//   count            the requests received so far                   -> the number
+//   delay MS         answers every request MS milliseconds late, as a
+//                    busy program does (0: at once)                 -> "delayed"
+//   count [TARGET]   the requests received so far (for that target
+//                    only when one is named)                        -> the number
 //   quit (or the end of the input)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -62,9 +67,23 @@ public:
             Reply("bytes");
             return true;
         }
+        if (verb == "delay")
+        {
+            long milliseconds = 0;
+            words >> milliseconds;
+            m_delay = std::chrono::milliseconds(std::max(0L, milliseconds));
+            Reply("delayed");
+            return true;
+        }
         if (verb == "count")
         {
-            Reply(std::to_string(m_requests));
+            std::string target;
+            words >> target;
+            if (target.empty())
+                Reply(std::to_string(m_requests));
+            else
+                Reply(std::to_string(std::count(m_targetsAsked.begin(), m_targetsAsked.end(),
+                                                XInternAtom(m_display, target.c_str(), False))));
             return true;
         }
         return verb != "quit";
@@ -76,6 +95,7 @@ public:
             return;
         const XSelectionRequestEvent& request = event.xselectionrequest;
         ++m_requests;
+        m_targetsAsked.push_back(request.target);
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.display = m_display;
@@ -100,13 +120,47 @@ public:
                             m_payload.data(), static_cast<int>(m_payload.size()));
             reply.property = property;
         }
-        XEvent out{};
-        out.xselection = reply;
-        XSendEvent(m_display, request.requestor, False, NoEventMask, &out);
+        // The property is written now, with what is offered now; only the
+        // notice that it is there comes late.
+        // Answers keep their order, also when the delay has just been shortened.
+        auto due = std::chrono::steady_clock::now() + m_delay;
+        if (!m_late.empty())
+            due = std::max(due, m_late.back().due);
+        m_late.push_back({due, reply});
+        SendDue();
+    }
+
+    /// Sends the answers whose time has come.
+    void SendDue()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        while (!m_late.empty() && m_late.front().due <= now)
+        {
+            XEvent out{};
+            out.xselection = m_late.front().reply;
+            m_late.pop_front();
+            XSendEvent(m_display, out.xselection.requestor, False, NoEventMask, &out);
+        }
         XFlush(m_display);
     }
 
+    /// How long the event loop may sleep before the next late answer is due.
+    int PollTimeout() const
+    {
+        if (m_late.empty())
+            return 1000;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            m_late.front().due - std::chrono::steady_clock::now());
+        return static_cast<int>(std::clamp<long long>(left.count(), 0, 1000));
+    }
+
 private:
+    struct SLateAnswer
+    {
+        std::chrono::steady_clock::time_point due;
+        XSelectionEvent reply;
+    };
+
     void Reply(const std::string& text)
     {
         std::printf("%s\n", text.c_str());
@@ -120,6 +174,9 @@ private:
     std::vector<Atom> m_offered;
     std::vector<unsigned char> m_payload{1, 0, 0, 0, 0};
     int m_requests = 0;
+    std::vector<Atom> m_targetsAsked;
+    std::chrono::milliseconds m_delay{0};
+    std::deque<SLateAnswer> m_late; ///< in the order they are due
 };
 
 } // namespace
@@ -142,8 +199,9 @@ int main()
             XNextEvent(display, &event);
             owner.HandleEvent(event);
         }
+        owner.SendDue();
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
-        if (poll(fds, 2, 1000) < 0)
+        if (poll(fds, 2, owner.PollTimeout()) < 0)
             break;
         if (fds[0].revents != 0)
         {

@@ -182,6 +182,18 @@ bool CloseShownMessageBox()
     return true;
 }
 
+void CloseAsTheWindowManager(wxWindow* topLevel)
+{
+    gtk_window_close(GTK_WINDOW(topLevel->GetHandle()));
+}
+
+unsigned long RealizedXWindow(wxWindow* topLevel)
+{
+    GtkWidget* widget = topLevel->GetHandle();
+    gtk_widget_realize(widget);
+    return GDK_WINDOW_XID(gtk_widget_get_window(widget));
+}
+
 SShownBox ShownMessageBox()
 {
     SShownBox box;

@@ -51,6 +51,15 @@ bool PressEscapeInShownMessageBox();
 /// window manager); false when no box is shown.
 bool CloseShownMessageBox();
 
+/// Asks the top-level window to close as the window manager's close box
+/// does (a delete event, delivered from GTK's idle time).
+void CloseAsTheWindowManager(wxWindow* topLevel);
+
+/// The X window of a top-level window (made now if it has none yet), for
+/// another connection to the X server, on another thread, to watch it or
+/// send it the window manager's requests.
+unsigned long RealizedXWindow(wxWindow* topLevel);
+
 /// Answers each message box as it appears with the next answer of a script,
 /// from a timer, and keeps the buttons each box had as they read. An answer
 /// is a button's text (without its mnemonic mark), kEscape or kCloseBox.

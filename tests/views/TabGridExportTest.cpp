@@ -96,18 +96,11 @@ public:
     int progressOpen = 0;
 };
 
-/// The document's clipboard is the X server's, as in the program.
+/// The document writes the X server's clipboard, as in the program (the
+/// page reads it itself).
 class CSystemClipboardUi : public CFakeDocumentUi
 {
 public:
-    bool IsClipboardFormatAvailable(const std::wstring& format) override
-    {
-        return CWxClipboard::IsAvailable(format);
-    }
-    bool ReadClipboard(const std::wstring& format, std::vector<std::uint8_t>* block) override
-    {
-        return CWxClipboard::Read(format, block);
-    }
     bool WriteClipboard(const Platform::CClipboardData& data) override { return CWxClipboard::Write(data); }
 };
 
@@ -395,8 +388,9 @@ TEST_F(CTabGridExportTest, CopyThenPasteThroughTheSystemClipboardAppendsTheSerie
     EXPECT_EQ(copied.find(L"Charlie"), std::wstring::npos);
     EXPECT_EQ(copied.find(L';'), std::wstring::npos);
 
+    // The series come once the clipboard has answered, from the event loop.
     Send(WM_PAGE_PASTE);
-    Pump();
+    ASSERT_TRUE(PumpUntil([this] { return doc.GetSeriesCount() >= 5; }));
     ASSERT_EQ(doc.GetSeriesCount(), 5);
     EXPECT_EQ(doc.GetName(3), L"Alpha");
     EXPECT_EQ(doc.GetName(4), L"Bravo");

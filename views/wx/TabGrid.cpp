@@ -6,6 +6,7 @@
 #include "grid/GridSurface.h"
 #include "menus/OwMenu.h"
 #include "menus/wx/OwMenuPopup.h"
+#include "platform/wx/ClipboardFetch.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/DateTimeFormat.h"
@@ -155,6 +156,8 @@ CTabGrid::~CTabGrid()
 {
     // No frame may step a report whose grid is going.
     m_animation.reset();
+    // A paste still waiting ends here: the input comes back, the answer goes nowhere.
+    m_pasteFetch.reset();
     // The grid goes while the page is still whole: it may notify on its way out.
     DestroyChildren();
     m_grid = nullptr;

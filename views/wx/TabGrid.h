@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class CClipboardFetch;
 class CGridCtrl;
 class CReportLayoutSurface;
 class CGridNotifyEvent;
@@ -32,6 +33,11 @@ class CTerrionDoc;
 class CViewServices;
 class OwMenu;
 struct TMeasSeries;
+
+namespace Platform
+{
+class CClipboardData;
+}
 
 class CTabGrid : public wxPanel, public CDocumentView, private CSeriesCellUi
 {
@@ -138,7 +144,12 @@ public:
     int OnExportGraphic();
     int OnExportCsv();
     void OnCopy();
+    /// Reads the clipboard without waiting for its owner, with the input
+    /// held off; the series come in once it has answered. A paste asked for
+    /// meanwhile is no second paste.
     void OnPaste();
+    /// A paste is waiting for the clipboard's owner.
+    bool IsPasteWaiting() const { return m_pasteFetch != nullptr; }
     /// The series' row or detail row holds the selection or the focus in the
     /// count column (copy's private format, the graphic export).
     bool IsSeriesMarked(int series) const;
@@ -154,6 +165,8 @@ private:
     class CExportUi;
     class CExportGrid;
     void BindExportMessages();
+    /// The clipboard's answer to a paste.
+    void PasteFetched(const Platform::CClipboardData& clipboard);
     /// The series the grid holds rows for.
     int GridSeriesCount() const;
 
@@ -255,5 +268,8 @@ private:
     TGuid m_editGuid;
     /// The frame clock of the reports that open and close (made after the grid).
     std::unique_ptr<CSeriesCellAnimationTimer> m_animation;
+    /// The paste waiting for the clipboard's owner; its answer finds nobody
+    /// once the page has gone.
+    std::unique_ptr<CClipboardFetch> m_pasteFetch;
     CDocumentSubscription m_subscription;
 };

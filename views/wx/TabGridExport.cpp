@@ -6,6 +6,7 @@
 #include "export/wx/ExportBmpDialog.h"
 #include "export/wx/ExportCsvDialog.h"
 #include "grid/GridCtrl.h"
+#include "platform/wx/ClipboardFetch.h"
 #include "platform/wx/WxClipboard.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -21,8 +22,10 @@
 #include "views/wx/ViewProgress.h"
 #include "views/wx/ViewServices.h"
 
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -262,10 +265,26 @@ void CTabGrid::OnCopy()
 
 void CTabGrid::OnPaste()
 {
+    // Input is held off while the owner answers, but commands may still come
+    // as events; a second paste of the same content is not what was asked for.
+    if (m_pasteFetch)
+        return;
+    m_pasteFetch = std::make_unique<CClipboardFetch>(std::vector<std::wstring>{CTerrionDoc::kClipboardFormat},
+                                                     [this](Platform::CClipboardData clipboard)
+                                                     { PasteFetched(clipboard); });
+}
+
+void CTabGrid::PasteFetched(const Platform::CClipboardData& clipboard)
+{
+    m_pasteFetch.reset();
+    // A window on its way out takes no series.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (IsBeingDeleted() || (top && wxTheApp->IsScheduledForDestruction(top)))
+        return;
     wxBusyCursor wait;
     try
     {
-        m_doc.Paste();
+        m_doc.Paste(clipboard);
     }
     catch (const StreamIO::CFileException&)
     {
