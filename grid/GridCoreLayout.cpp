@@ -347,15 +347,24 @@ void CGridCore::ResetScrollBars()
     }
     const int contentHeight = GetVirtualHeight() - fixedHeight;
     const int contentWidth = GetVirtualWidth() - fixedWidth;
+    // Each bar takes room from the other direction and may bring the other
+    // bar: decided again until neither changes. Bars only ever come, so
+    // this settles within three rounds.
+    bool vertical = false;
+    bool horizontal = false;
     int visibleHeight = body.Height();
     int visibleWidth = body.Width();
-    if (visibleHeight < contentHeight)
-        visibleWidth -= m_host->HostScrollBarSize(SB_VERT);
-    if (visibleWidth < contentWidth)
-        visibleHeight -= m_host->HostScrollBarSize(SB_HORZ);
-
-    const bool vertical = visibleHeight < contentHeight;
-    const bool horizontal = visibleWidth < contentWidth;
+    for (;;)
+    {
+        visibleWidth = body.Width() - (vertical ? m_host->HostScrollBarSize(SB_VERT) : 0);
+        visibleHeight = body.Height() - (horizontal ? m_host->HostScrollBarSize(SB_HORZ) : 0);
+        const bool needVertical = visibleHeight < contentHeight;
+        const bool needHorizontal = visibleWidth < contentWidth;
+        if (needVertical == vertical && needHorizontal == horizontal)
+            break;
+        vertical = needVertical;
+        horizontal = needHorizontal;
+    }
     m_scrollMax[SB_VERT] = vertical ? contentHeight - 1 : 0;
     m_scrollMax[SB_HORZ] = horizontal ? contentWidth - 1 : 0;
     m_scrollPage[SB_VERT] = vertical ? visibleHeight : 0;
