@@ -321,6 +321,13 @@ void CGridCore::SetScrollPos32(NGridScrollBar bar, int pos)
         InvalidateAll();
 }
 
+int CGridCore::GetRowScrollPos(int row) const
+{
+    const int count = m_rowHeights.Count();
+    const int first = std::min(m_fixedRows, count);
+    return GridClampToInt(m_rowHeights.Prefix(std::clamp(row, first, count)) - m_rowHeights.Prefix(first));
+}
+
 void CGridCore::ResetScrollBars()
 {
     ForgetTopLeft();
@@ -585,12 +592,10 @@ void CGridCore::EnsureVisible(int row, int col)
                 if (GetRowHeight(r) > 0)
                     OnVScroll(SB_LINEDOWN);
             if (row < visible.minRow)
-                SetScrollPos32(SB_VERT,
-                               GridClampToInt(m_rowHeights.Prefix(row) - m_rowHeights.Prefix(m_fixedRows)));
+                SetScrollPos32(SB_VERT, GetRowScrollPos(row));
         }
         else if (row < visible.minRow || (row == visible.minRow && GetFirstRowOffset() != 0))
-            SetScrollPos32(SB_VERT,
-                           GridClampToInt(m_rowHeights.Prefix(row) - m_rowHeights.Prefix(m_fixedRows)));
+            SetScrollPos32(SB_VERT, GetRowScrollPos(row));
     }
 
     // Then the rest of the cell, as far as it goes.
