@@ -53,7 +53,9 @@ bool CGridCellBase::PrintCell(CGridSurface* dc, int row, int col, SGridRect rect
 int CGridCellBase::GetPrintWidth(CGridSurface& measure, int width)
 {
     const std::wstring& text = GetText();
-    if (text.empty())
+    const unsigned format = GetFormat();
+    // Text that wraps takes more lines, not more width.
+    if (text.empty() || ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)))
         return width;
     // As PrintCell takes the room: the raised edge of a fixed cell, a margin
     // on each side, and the rectangle's right edge, which is its last pixel.

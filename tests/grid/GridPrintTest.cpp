@@ -405,7 +405,7 @@ TEST(GridPrint, ColumnsAreWidenedForTheirHeadingsAndThePageStillFitsThePaper)
 
     // The heading is printed whole; nothing on the page is cut with an ellipsis.
     const std::vector<std::wstring> texts = f.pages[0]->Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), heading), texts.end());
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), heading) != texts.end()) << "the heading whole";
     for (const std::wstring& text : texts)
         EXPECT_FALSE(text.ends_with(L"...")) << std::string(text.begin(), text.end());
 
@@ -424,7 +424,7 @@ TEST(GridPrint, ColumnsAreWidenedForTheirHeadingsAndThePageStillFitsThePaper)
         EXPECT_EQ(rect(1, col).left, rect(0, col).left) << col;
         EXPECT_EQ(rect(1, col).right, rect(0, col).right) << col;
     }
-    EXPECT_EQ(std::find(texts.begin(), texts.end(), hidden), texts.end());
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), hidden) == texts.end()) << "the hidden heading";
     // A cell lays itself out in the printed width.
     EXPECT_EQ(wrapping->askedWidth, widened);
 
