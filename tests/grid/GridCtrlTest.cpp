@@ -221,14 +221,19 @@ TEST_F(GridWindow, EachBarMayBringTheOtherAndTheLastPixelsScrollIntoView)
 {
     frame->SetClientSize(300, 220);
     grid->SetSize(frame->GetClientSize());
+    // A heading and rows of 20, `colsWidth` over four columns.
+    const auto shape = [&](int rows, int colsWidth)
+    {
+        grid->SetRowCount(rows);
+        grid->SetColumnCount(4);
+        grid->SetFixedRowCount(1);
+        for (int row = 0; row < rows; ++row)
+            grid->SetRowHeight(row, 20);
+        for (int col = 0; col < 4; ++col)
+            grid->SetColumnWidth(col, colsWidth / 4 + (col < colsWidth % 4 ? 1 : 0));
+    };
     // The window's own bar sizes, from a grid that shows both.
-    grid->SetRowCount(60);
-    grid->SetColumnCount(4);
-    grid->SetFixedRowCount(1);
-    for (int row = 0; row < 60; ++row)
-        grid->SetRowHeight(row, 20);
-    for (int col = 0; col < 4; ++col)
-        grid->SetColumnWidth(col, 150);
+    shape(60, 600);
     const wxSize inside = grid->GetSize() - grid->GetWindowBorderSize();
     ASSERT_TRUE(PumpUntil(
         [&]
@@ -254,13 +259,9 @@ TEST_F(GridWindow, EachBarMayBringTheOtherAndTheLastPixelsScrollIntoView)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        grid->SetRowCount(c.rows);
-        for (int row = 0; row < c.rows; ++row)
-            grid->SetRowHeight(row, 20);
-        if (c.rows * 20 < 60 * 20)
+        shape(c.rows, c.colsWidth);
+        if (c.rows < 60)
             grid->SetRowHeight(c.rows - 1, inside.GetHeight() - 20 * (c.rows - 1));
-        for (int col = 0; col < 4; ++col)
-            grid->SetColumnWidth(col, c.colsWidth / 4 + (col < c.colsWidth % 4 ? 1 : 0));
         ASSERT_TRUE(PumpUntil(
             [&]
             {
