@@ -116,6 +116,10 @@ public:
     /// (screen pixels); `height` is the row's height on the screen, which
     /// the base keeps.
     virtual int GetPrintHeight(CGridSurface& /*measure*/, int /*width*/, int height) { return height; }
+    /// The width of a column in which PrintCell shows the cell's text whole,
+    /// measured on `measure` in the font and at the stretch it prints in;
+    /// never less than `width`, the column's width so far.
+    virtual int GetPrintWidth(CGridSurface& measure, int width);
 
     /// Moves the rectangle's left edge past the image.
     virtual bool GetTextRect(SGridRect* rect);

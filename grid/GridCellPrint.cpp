@@ -1,5 +1,7 @@
 // Printing of one cell: its printing colours, the raised edge of fixed
 // cells, the text in the cell's format and the sort arrow.
+#include <algorithm>
+
 #include "grid/GridCellBase.h"
 #include "grid/GridCore.h"
 #include "grid/GridDefaultCell.h"
@@ -46,4 +48,18 @@ bool CGridCellBase::PrintCell(CGridSurface* dc, int row, int col, SGridRect rect
     DrawSortArrow(dc, row, col, rect, true);
     dc->RestoreState();
     return true;
+}
+
+int CGridCellBase::GetPrintWidth(CGridSurface& measure, int width)
+{
+    const std::wstring& text = GetText();
+    const unsigned format = GetFormat();
+    // Text that wraps takes more lines, not more width.
+    if (text.empty() || ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)))
+        return width;
+    // As PrintCell takes the room: the raised edge of a fixed cell, a margin
+    // on each side, and the rectangle's right edge, which is its last pixel.
+    const CGridCore* grid = GetGrid();
+    const int edge = IsFixed() && grid && grid->GetGridLines() != GGL_NONE ? 2 : 0;
+    return std::max(width, measure.GetTextExtent(text).cx + 2 * GetMargin() + edge + 1);
 }

@@ -184,6 +184,8 @@ public:
     void ResetScrollBars();
     int GetScrollPos32(NGridScrollBar bar) const { return m_scrollPos[bar]; }
     void SetScrollPos32(NGridScrollBar bar, int pos);
+    /// The vertical position that puts a non-fixed row's top edge on the body's top edge.
+    int GetRowScrollPos(int row) const;
     int GetScrollMax(NGridScrollBar bar) const { return m_scrollMax[bar]; }
     int GetScrollPage(NGridScrollBar bar) const { return m_scrollPage[bar]; }
     bool IsScrollBarShown(NGridScrollBar bar) const { return (m_barsShown & (bar == SB_HORZ ? 1 : 2)) != 0; }

@@ -321,6 +321,13 @@ void CGridCore::SetScrollPos32(NGridScrollBar bar, int pos)
         InvalidateAll();
 }
 
+int CGridCore::GetRowScrollPos(int row) const
+{
+    const int count = m_rowHeights.Count();
+    const int first = std::min(m_fixedRows, count);
+    return GridClampToInt(m_rowHeights.Prefix(std::clamp(row, first, count)) - m_rowHeights.Prefix(first));
+}
+
 void CGridCore::ResetScrollBars()
 {
     ForgetTopLeft();
@@ -347,15 +354,24 @@ void CGridCore::ResetScrollBars()
     }
     const int contentHeight = GetVirtualHeight() - fixedHeight;
     const int contentWidth = GetVirtualWidth() - fixedWidth;
+    // Each bar takes room from the other direction and may bring the other
+    // bar: decided again until neither changes. Bars only ever come, so
+    // this settles within three rounds.
+    bool vertical = false;
+    bool horizontal = false;
     int visibleHeight = body.Height();
     int visibleWidth = body.Width();
-    if (visibleHeight < contentHeight)
-        visibleWidth -= m_host->HostScrollBarSize(SB_VERT);
-    if (visibleWidth < contentWidth)
-        visibleHeight -= m_host->HostScrollBarSize(SB_HORZ);
-
-    const bool vertical = visibleHeight < contentHeight;
-    const bool horizontal = visibleWidth < contentWidth;
+    for (;;)
+    {
+        visibleWidth = body.Width() - (vertical ? m_host->HostScrollBarSize(SB_VERT) : 0);
+        visibleHeight = body.Height() - (horizontal ? m_host->HostScrollBarSize(SB_HORZ) : 0);
+        const bool needVertical = visibleHeight < contentHeight;
+        const bool needHorizontal = visibleWidth < contentWidth;
+        if (needVertical == vertical && needHorizontal == horizontal)
+            break;
+        vertical = needVertical;
+        horizontal = needHorizontal;
+    }
     m_scrollMax[SB_VERT] = vertical ? contentHeight - 1 : 0;
     m_scrollMax[SB_HORZ] = horizontal ? contentWidth - 1 : 0;
     m_scrollPage[SB_VERT] = vertical ? visibleHeight : 0;
@@ -576,12 +592,10 @@ void CGridCore::EnsureVisible(int row, int col)
                 if (GetRowHeight(r) > 0)
                     OnVScroll(SB_LINEDOWN);
             if (row < visible.minRow)
-                SetScrollPos32(SB_VERT,
-                               GridClampToInt(m_rowHeights.Prefix(row) - m_rowHeights.Prefix(m_fixedRows)));
+                SetScrollPos32(SB_VERT, GetRowScrollPos(row));
         }
         else if (row < visible.minRow || (row == visible.minRow && GetFirstRowOffset() != 0))
-            SetScrollPos32(SB_VERT,
-                           GridClampToInt(m_rowHeights.Prefix(row) - m_rowHeights.Prefix(m_fixedRows)));
+            SetScrollPos32(SB_VERT, GetRowScrollPos(row));
     }
 
     // Then the rest of the cell, as far as it goes.

@@ -51,11 +51,12 @@ void CGridCore::OnBeginPrinting(CGridPrintSurface& dc, SGridPrintInfo& info, boo
     const SGridSize letters = measure.GetTextExtent(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     measure.RestoreState();
     const SGridSize charSize{letters.cx / 52, letters.cy};
-    // The rows' cells measure themselves on the page, stretched as it is
-    // printed: what they lay out there is what they print.
+    // The headings and the rows' cells measure themselves on the page in the
+    // printer font, stretched as it is printed: what they lay out there is
+    // what they print.
     const SGridSize paper = dc.GetPaperSize();
     dc.SaveState();
-    dc.SetPageScale(CGridPrintLayout::LogicalPageSize(*this, charSize, paper), paper);
+    dc.SetFont(PrinterFont());
     const bool laidOut = m_printLayout.Compute(*this, charSize, paper, selectionOnly, &dc);
     dc.ResetPageScale();
     dc.RestoreState();
@@ -109,8 +110,8 @@ void CGridCore::OnPrint(CGridPrintSurface& dc, SGridPrintInfo& info, const SGrid
     {
         const int top = bottom + 1;
         bottom += layout.GetRowHeight(row);
-        placed.push_back({row, top, bottom,
-                          CGridPrintLayout::FitColumns(*this, row, m_fixedCols, m_cols, pageWidth, true)});
+        placed.push_back(
+            {row, top, bottom, layout.FitColumns(*this, row, m_fixedCols, m_cols, pageWidth, true)});
     }
     for (const SPlacedRow& line : placed)
         for (const CGridPrintLayout::SColumn& column : line.columns)
@@ -176,8 +177,8 @@ void CGridCore::PrintFixedRowCells(int startCol, int stopCol, int& row, SGridRec
     rect.bottom -= 1;
     // The columns are laid out from rect's right edge on, as far as the page is wide.
     const int offset = rect.right + 1;
-    const std::vector<CGridPrintLayout::SColumn> columns = CGridPrintLayout::FitColumns(
-        *this, row, startCol, stopCol, m_printLayout.GetPageWidth() - offset, false);
+    const std::vector<CGridPrintLayout::SColumn> columns =
+        m_printLayout.FitColumns(*this, row, startCol, stopCol, m_printLayout.GetPageWidth() - offset, false);
     for (const CGridPrintLayout::SColumn& column : columns)
         if (CGridCellBase* cell = GetCell(row, column.col))
         {

@@ -5,12 +5,13 @@
 #include "grid/GridTypes.h"
 
 class CGridCore;
-class CGridSurface;
+class CGridPrintSurface;
 
-/// How a grid falls onto printed pages: the logical page (the grid's full
-/// width plus the margins, as tall as the paper's shape gives), the room left
-/// for the body, and the body rows of each page. Sizes are in the grid's own
-/// pixels, which the print surface stretches over the paper.
+/// How a grid falls onto printed pages: the printed column widths, the
+/// logical page (those widths plus the margins, as tall as the paper's shape
+/// gives), the room left for the body, and the body rows of each page. Sizes
+/// are in the grid's own pixels, which the print surface stretches over the
+/// paper.
 class CGridPrintLayout
 {
 public:
@@ -32,24 +33,30 @@ public:
     /// Lays `grid` out for paper of `paperSize` device units with text of
     /// `charSize` (average character width, line height). With selectionOnly
     /// only rows whose cell in column 1 is selected are printed. With a
-    /// `measure` surface (the page, stretched as printed) each row is as tall
-    /// as its cells need there, else as on the screen. False (and an empty
-    /// layout) when the paper or the character size is empty.
+    /// `measure` surface (the page in the printer font) each column is as wide
+    /// as its headings need there and each row as tall as its cells need, both
+    /// measured stretched as printed (the surface keeps that stretch); without
+    /// one, columns and rows are as on the screen. False (and an empty layout)
+    /// when the paper or the character size is empty.
     bool Compute(const CGridCore& grid, SGridSize charSize, SGridSize paperSize, bool selectionOnly,
-                 CGridSurface* measure = nullptr);
+                 CGridPrintSurface* measure = nullptr);
     void Reset();
     bool IsValid() const { return m_valid; }
-    /// The logical page: the grid's full width and the margins, in the
-    /// paper's shape; empty for empty paper.
-    static SGridSize LogicalPageSize(const CGridCore& grid, SGridSize charSize, SGridSize paperSize);
 
     /// Whether the row is a body row that the selection filter lets through.
     static bool IsRowPrinted(const CGridCore& grid, int row, bool selectionOnly);
     /// The columns from firstCol up to stopCol - 1 that fit `pageWidth`, laid
-    /// out from 0; with mergedWidths spans count at their first column and
-    /// hidden columns and a span's other columns are left out.
-    static std::vector<SColumn> FitColumns(const CGridCore& grid, int row, int firstCol, int stopCol,
-                                           int pageWidth, bool mergedWidths);
+    /// out from 0 at their printed widths; with mergedWidths spans count at
+    /// their first column and hidden columns and a span's other columns are
+    /// left out.
+    std::vector<SColumn> FitColumns(const CGridCore& grid, int row, int firstCol, int stopCol, int pageWidth,
+                                    bool mergedWidths) const;
+    /// A column's printed width: its screen width, or wider where its
+    /// headings need more on paper.
+    int GetColumnWidth(int col) const;
+    /// The printed width of col in row: a span's at its first column, -1 at
+    /// its other columns (as CGridCore::GetMergedColumnWidth on the screen).
+    int GetMergedColumnWidth(const CGridCore& grid, int col, int row) const;
 
     SGridSize GetCharSize() const { return m_charSize; }
     SGridSize GetPaperSize() const { return m_paperSize; }
@@ -77,7 +84,16 @@ public:
     int GetRowHeight(int row) const;
 
 private:
+    /// The logical page for the printed columns: their width and the
+    /// margins, in the paper's shape.
+    SGridSize PageFor(SGridSize charSize, SGridSize paperSize) const;
+    /// Widens the columns whose headings do not fit on `measure`; true when one was.
+    bool WidenForHeadings(const CGridCore& grid, CGridPrintSurface& measure);
+    int PrintedHeight(const CGridCore& grid, int row, CGridPrintSurface* measure) const;
+
     bool m_valid = false;
+    /// The printed width of each column.
+    std::vector<int> m_colWidths;
     SGridSize m_charSize;
     SGridSize m_paperSize;
     SGridSize m_logicalPage;

@@ -217,6 +217,76 @@ TEST_F(GridWindow, ABorderedGridKeepsItsPagesToTheClientArea)
     EXPECT_EQ(grid->GetScrollPage(SB_VERT), client.GetHeight() - grid->GetRowHeight(0));
 }
 
+TEST_F(GridWindow, EachBarMayBringTheOtherAndTheLastPixelsScrollIntoView)
+{
+    frame->SetClientSize(300, 220);
+    grid->SetSize(frame->GetClientSize());
+    // A heading and rows of 20, `colsWidth` over four columns.
+    const auto shape = [&](int rows, int colsWidth)
+    {
+        grid->SetRowCount(rows);
+        grid->SetColumnCount(4);
+        grid->SetFixedRowCount(1);
+        for (int row = 0; row < rows; ++row)
+            grid->SetRowHeight(row, 20);
+        for (int col = 0; col < 4; ++col)
+            grid->SetColumnWidth(col, colsWidth / 4 + (col < colsWidth % 4 ? 1 : 0));
+    };
+    // The window's own bar sizes, from a grid that shows both.
+    shape(60, 600);
+    const wxSize inside = grid->GetSize() - grid->GetWindowBorderSize();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            const wxSize client = grid->GetClientSize();
+            return client.GetWidth() < inside.GetWidth() && client.GetHeight() < inside.GetHeight();
+        }));
+    const int barWidth = inside.GetWidth() - grid->GetClientSize().GetWidth();
+    const int barHeight = inside.GetHeight() - grid->GetClientSize().GetHeight();
+
+    struct SCase
+    {
+        const char* name;
+        int rows;      ///< the heading and rows of 20, the last one filling the window's inside
+        int colsWidth; ///< over four columns
+    };
+    const SCase cases[] = {
+        // The rows fill the inside exactly: under the horizontal bar they no longer fit.
+        {"the horizontal bar brings the vertical one", inside.GetHeight() / 20, 2 * inside.GetWidth()},
+        // The columns fit the inside, not beside the vertical bar.
+        {"the vertical bar brings the horizontal one", 60, inside.GetWidth() - barWidth + 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        shape(c.rows, c.colsWidth);
+        if (c.rows < 60)
+            grid->SetRowHeight(c.rows - 1, inside.GetHeight() - 20 * (c.rows - 1));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                const wxSize client = grid->GetClientSize();
+                return client.GetWidth() == inside.GetWidth() - barWidth &&
+                       client.GetHeight() == inside.GetHeight() - barHeight;
+            }))
+            << "both bars are shown";
+        ASSERT_TRUE(grid->IsScrollBarShown(SB_HORZ));
+        ASSERT_TRUE(grid->IsScrollBarShown(SB_VERT));
+        const wxSize client = grid->GetClientSize();
+        EXPECT_EQ(grid->GetScrollPage(SB_HORZ), client.GetWidth());
+        EXPECT_EQ(grid->GetScrollPage(SB_VERT), client.GetHeight() - 20);
+
+        grid->OnHScroll(SB_RIGHT);
+        grid->OnVScroll(SB_BOTTOM);
+        SGridRect last;
+        ASSERT_TRUE(grid->GetCellRect(c.rows - 1, 3, &last));
+        EXPECT_LE(last.right, client.GetWidth() - 1) << "the last column's last pixel";
+        EXPECT_LE(last.bottom, client.GetHeight() - 1) << "the last row's last pixel";
+        grid->OnHScroll(SB_LEFT);
+        grid->OnVScroll(SB_TOP);
+    }
+}
+
 TEST_F(GridWindow, NotificationsReachTheParentWithTheirCodes)
 {
     std::vector<SGridNotify> seen;

@@ -1,6 +1,7 @@
 // Geometry and scrolling: the top-left cell, hit tests, cell rectangles,
 // scroll steps and scroll bars.
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,63 @@ TEST(GridGeometry, BarsComeFromTheWindowsSizeNotFromTheBarsItShowsForAMoment)
             f.grid.OnSize(false);
             expectBothBars(horizontal ? (vertical ? "with both" : "with the horizontal bar")
                                       : (vertical ? "with the vertical bar" : "without bars"));
+        }
+}
+
+TEST(GridGeometry, EachBarMayBringTheOtherAndTheEndsStayReachable)
+{
+    // A 400 x 300 window with a heading row of 20; bars take 15 pixels.
+    struct SCase
+    {
+        const char* name;
+        int rows;
+        int cols;
+        int colWidth;
+        bool horizontal;
+        bool vertical;
+    };
+    const SCase cases[] = {
+        // 500 pixels of columns need the horizontal bar; under it 14 rows (280) no longer fit the 265 left.
+        {"the horizontal bar brings the vertical one", 15, 5, 100, true, true},
+        // 60 rows need the vertical bar; beside it 392 pixels of columns no longer fit the 385 left.
+        {"the vertical bar brings the horizontal one", 60, 4, 98, true, true},
+        {"both fit exactly without bars", 15, 4, 100, false, false},
+        {"the vertical bar alone", 60, 3, 100, false, true},
+        {"the horizontal bar alone", 10, 5, 100, true, false},
+    };
+    for (const SCase& c : cases)
+        for (const bool wholeRows : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (wholeRows ? ", whole rows" : ", pixels"));
+            SGridFixture f;
+            f.Shape(c.rows, c.cols, 1, 0, 20, c.colWidth);
+            f.grid.SetWholeRowScrolling(wholeRows);
+            ASSERT_EQ(f.grid.IsScrollBarShown(SB_HORZ), c.horizontal);
+            ASSERT_EQ(f.grid.IsScrollBarShown(SB_VERT), c.vertical);
+            ASSERT_EQ(f.host.barShown[SB_HORZ], c.horizontal);
+            ASSERT_EQ(f.host.barShown[SB_VERT], c.vertical);
+            // The pages are the client area the shown bars leave.
+            const SGridRect client = f.host.HostClientRect();
+            if (c.horizontal)
+            {
+                EXPECT_EQ(f.host.barPage[SB_HORZ], client.Width());
+            }
+            if (c.vertical)
+            {
+                EXPECT_EQ(f.host.barPage[SB_VERT], client.Height() - 20);
+            }
+
+            // At the end of each bar the last pixel column and the last pixel row are in view.
+            f.grid.OnHScroll(SB_RIGHT);
+            f.grid.OnVScroll(SB_BOTTOM);
+            const int lastRow = c.rows - 1;
+            const int lastCol = c.cols - 1;
+            SGridRect cell;
+            ASSERT_TRUE(f.grid.GetCellRect(lastRow, lastCol, &cell));
+            EXPECT_LE(cell.right, client.right - 1) << "the last column ends in view";
+            EXPECT_LE(cell.bottom, client.bottom - 1) << "the last row ends in view";
+            EXPECT_EQ(f.grid.GetCellFromPt({cell.right, cell.bottom}), CGridCellPos(lastRow, lastCol));
+            EXPECT_TRUE(f.grid.IsCellVisible(lastRow, lastCol));
         }
 }
 

@@ -87,6 +87,22 @@ public:
     bool askedOnPage = false;
 };
 
+/// A heading that tells on which page stretch and in which font it was measured.
+class CHeadingProbe : public CPrintLogCell
+{
+public:
+    int GetPrintWidth(CGridSurface& measure, int width) override
+    {
+        askedFont = measure.GetFont();
+        if (const auto* page = dynamic_cast<const CFakeGridPrintSurface*>(&measure);
+            page && !page->scales.empty())
+            askedStretch = page->scales.back().first;
+        return CPrintLogCell::GetPrintWidth(measure, width);
+    }
+    SGridFont askedFont;
+    SGridSize askedStretch;
+};
+
 /// Strings of our own for the tests, in front of the built-in table.
 class CTestTexts : public Resources::CTextSource
 {
@@ -367,6 +383,59 @@ TEST(GridPrint, AColumnReachingBeyondThePageWidthIsLeftOut)
     ASSERT_EQ(body.size(), 2u);
     EXPECT_EQ(body[0], (std::pair<int, SGridRect>{1, {0, 0, 99, 29}}));
     EXPECT_EQ(body[1], (std::pair<int, SGridRect>{2, {100, 0, 199, 29}}));
+}
+
+TEST(GridPrint, ColumnsAreWidenedForTheirHeadingsAndThePageStillFitsThePaper)
+{
+    SPrintFixture f;
+    f.Shape({30, 30}, 4);                                            // columns of 100
+    const std::wstring heading = L"A heading wider than its column"; // 217 pixels
+    f.grid.SetCellType<CHeadingProbe>(0, 1);
+    f.grid.SetItemText(0, 1, heading);
+    f.grid.SetColumnWidth(3, 0);
+    const std::wstring hidden = L"The heading of a hidden column";
+    f.grid.SetItemText(0, 3, hidden); // which stays hidden
+    f.grid.SetCellType<CWrappingCell>(1, 1);
+    auto* probe = dynamic_cast<CHeadingProbe*>(f.grid.GetCell(0, 1));
+    auto* wrapping = dynamic_cast<CWrappingCell*>(f.grid.GetCell(1, 1));
+    ASSERT_TRUE(probe && wrapping);
+    const SGridSize paper{2100, 2970};
+    f.PrintAll(paper);
+    ASSERT_EQ(f.pages.size(), 1u);
+
+    // The heading is printed whole; nothing on the page is cut with an ellipsis.
+    const std::vector<std::wstring> texts = f.pages[0]->Texts();
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), heading) != texts.end()) << "the heading whole";
+    for (const std::wstring& text : texts)
+        EXPECT_FALSE(text.ends_with(L"...")) << std::string(text.begin(), text.end());
+
+    std::map<std::pair<int, int>, SGridRect> printed;
+    for (const CPrintLogCell::SCall& call : f.CallsOfPage(1))
+        printed[{call.row, call.col}] = call.rect;
+    const auto rect = [&](int row, int col) { return printed[std::make_pair(row, col)]; };
+    const auto width = [&](int row, int col) { return rect(row, col).right - rect(row, col).left + 1; };
+    const int widened = width(0, 1);
+    EXPECT_GT(widened, CFakeGridSurface::kCharWidth * static_cast<int>(heading.size()));
+    // The other columns keep their widths; the body follows the heading's columns.
+    EXPECT_EQ(width(0, 0), 100);
+    EXPECT_EQ(width(0, 2), 100);
+    for (const int col : {0, 1, 2})
+    {
+        EXPECT_EQ(rect(1, col).left, rect(0, col).left) << col;
+        EXPECT_EQ(rect(1, col).right, rect(0, col).right) << col;
+    }
+    EXPECT_TRUE(std::find(texts.begin(), texts.end(), hidden) == texts.end()) << "the hidden heading";
+    // A cell lays itself out in the printed width.
+    EXPECT_EQ(wrapping->askedWidth, widened);
+
+    // The page is as wide as the printed columns and stretched over the paper;
+    // the heading was measured in the printer font at that stretch.
+    const int pageWidth = 100 + widened + 100 + kMarginsWidth;
+    ASSERT_EQ(f.pages[0]->scales.size(), 1u);
+    EXPECT_EQ(f.pages[0]->scales[0].first, (SGridSize{pageWidth, pageWidth * paper.cy / paper.cx}));
+    EXPECT_EQ(f.pages[0]->scales[0].second, paper);
+    EXPECT_EQ(probe->askedStretch, f.pages[0]->scales[0].first);
+    EXPECT_EQ(probe->askedFont, f.grid.PrinterFont());
 }
 
 TEST(GridPrint, CellColoursOnPaper)

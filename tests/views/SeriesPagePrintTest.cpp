@@ -1,10 +1,13 @@
 // The series page printed with its reports open, into memory bitmaps at two
-// printer resolutions: rows, headings and reports at the screen's one scale,
-// each report within the page's width, and the screen's report still
-// clicked where the screen shows it after a print or an export.
+// printer resolutions and into a PostScript file: rows, headings and reports
+// at the screen's one scale, each report within the page's width, every
+// heading whole, and the screen's report still clicked where the screen
+// shows it after a print or an export.
 
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridDcPrintSurface.h"
+#include "grid/GridPrintInfo.h"
 #include "grid/GridPrintout.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/views/SeriesPageDriver.h"
@@ -15,11 +18,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/dcps.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -54,6 +62,19 @@ wxRect InkBox(const wxImage& image, const wxRect& band)
             }
     return right < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
+
+/// A printed page that keeps every text it draws, as drawn (cut or whole).
+class CTextLogPrintSurface : public CGridDcPrintSurface
+{
+public:
+    using CGridDcPrintSurface::CGridDcPrintSurface;
+    void TextOut(int x, int y, std::wstring_view text) override
+    {
+        texts.emplace_back(text);
+        CGridDcPrintSurface::TextOut(x, y, text);
+    }
+    std::vector<std::wstring> texts;
+};
 
 class CSeriesPagePrintTest : public ::testing::Test
 {
@@ -135,8 +156,8 @@ protected:
             top += layout.GetRowHeight(printed);
         }
         for (const CGridPrintLayout::SColumn& column :
-             CGridPrintLayout::FitColumns(Grid(), row, Grid().GetFixedColumnCount(), Grid().GetColumnCount(),
-                                          layout.GetPageWidth(), true))
+             layout.FitColumns(Grid(), row, Grid().GetFixedColumnCount(), Grid().GetColumnCount(),
+                               layout.GetPageWidth(), true))
             if (column.col == col)
                 return SGridRect{column.left, top, column.right + 1, top + layout.GetRowHeight(row)};
         return SGridRect{};
@@ -255,6 +276,84 @@ TEST_F(CSeriesPagePrintTest, RowsAndReportsPrintAtTheScreensOneScaleWithinTheWid
         }
         EXPECT_EQ(reports, 3);
     }
+}
+
+TEST_F(CSeriesPagePrintTest, EveryHeadingIsPrintedWholeWithinThePaper)
+{
+    // The printer's font is not the screen's: on paper "Total" and "Std.
+    // Deviation" need more than the screen's columns give them.
+    const SGridPrintText texts = page->PrintTexts();
+    const auto printFirstPage = [&](wxDC& dc, SGridSize paper)
+    {
+        CTextLogPrintSurface surface(dc, paper);
+        SGridPrintInfo info;
+        Grid().OnBeginPrinting(surface, info, false);
+        EXPECT_TRUE(Grid().GetPrintLayout().IsValid());
+        info.currentPage = 1;
+        Grid().OnPrint(surface, info, &texts, false);
+        Grid().OnEndPrinting(surface, info);
+        return surface.texts;
+    };
+    const auto expectHeadingsWhole = [&](const std::vector<std::wstring>& drawn)
+    {
+        for (int col = 0; col < Grid().GetColumnCount(); ++col)
+        {
+            const std::wstring heading = Grid().GetItemText(0, col);
+            EXPECT_TRUE(std::find(drawn.begin(), drawn.end(), heading) != drawn.end())
+                << "not whole: " << std::string(heading.begin(), heading.end());
+        }
+        for (const std::wstring& text : drawn)
+            EXPECT_FALSE(text.ends_with(L"...")) << "cut: " << std::string(text.begin(), text.end());
+    };
+
+    // A4-shaped bitmaps at 96 and 192 pixels an inch: the headings' ink lies within the paper's margins.
+    for (const int resolution : {96, 192})
+    {
+        SCOPED_TRACE(resolution);
+        const wxSize paper(794 * resolution / 96, 1123 * resolution / 96);
+        wxBitmap bitmap(paper.GetWidth(), paper.GetHeight(), 24);
+        std::vector<std::wstring> drawn;
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            drawn = printFirstPage(dc, SGridSize{paper.GetWidth(), paper.GetHeight()});
+            dc.SelectObject(wxNullBitmap);
+        }
+        expectHeadingsWhole(drawn);
+        const wxImage image = bitmap.ConvertToImage();
+        ASSERT_TRUE(image.SaveFile(
+            wxString::Format(TERRION_VIEWS_ARTEFACTS "/series_print_headings_%ddpi.png", resolution),
+            wxBITMAP_TYPE_PNG));
+        // The header's rule and the footer's span the printed width: the headings stay between their ends.
+        const int rule = paper.GetHeight() / 20;
+        const wxRect header = InkBox(image, wxRect(0, 0, paper.GetWidth(), rule));
+        const wxRect headings = InkBox(image, wxRect(0, rule, paper.GetWidth(), rule));
+        ASSERT_FALSE(header.IsEmpty());
+        ASSERT_FALSE(headings.IsEmpty());
+        EXPECT_GE(headings.GetLeft(), header.GetLeft() - 1);
+        EXPECT_LE(headings.GetRight(), header.GetRight() + 1);
+    }
+
+    // A PostScript file on A4, with the fonts PostScript measures.
+    const wxString path = wxFileName::CreateTempFileName("series_print") + ".ps";
+    wxPrintData data;
+    data.SetFilename(path);
+    data.SetPrintMode(wxPRINT_MODE_FILE);
+    data.SetPaperId(wxPAPER_A4);
+    {
+        // Without its font metric files PostScript measures by estimate, and says so for every text.
+        const wxLogNull quiet;
+        wxPostScriptDC dc(data);
+        ASSERT_TRUE(dc.IsOk());
+        const wxSize size = dc.GetSize();
+        ASSERT_TRUE(dc.StartDoc("series"));
+        dc.StartPage();
+        expectHeadingsWhole(printFirstPage(dc, SGridSize{size.GetWidth(), size.GetHeight()}));
+        dc.EndPage();
+        dc.EndDoc();
+    }
+    wxRemoveFile(path);
 }
 
 TEST_F(CSeriesPagePrintTest, AfterAPrintOrAnExportTheReportIsClickedWhereTheScreenShowsIt)

@@ -373,4 +373,139 @@ TEST_F(CTabGridScrollTest, TheRangeFollowsAReportFrameByFrameAndAllReportsAtOnce
     EXPECT_TRUE(ShownWhole(CTabGrid::SeriesRow(kSeries - 1)));
 }
 
+enum class NViewAnchor
+{
+    NoFocus,         ///< the series at the top stays at the top
+    FocusInView,     ///< the focused series stays where it is
+    FocusOutOfView,  ///< as without a focus
+    LastFocusInView, ///< the focused last series stays on the bottom line, its report below the view
+};
+
+struct SExpandAllCase
+{
+    const char* name;
+    bool expand;
+    NViewAnchor anchor;
+    /// Where the view stands before, as a share of the scroll range.
+    double position;
+};
+
+void PrintTo(const SExpandAllCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CTabGridExpandAllViewTest : public CTabGridScrollTest,
+                                  public ::testing::WithParamInterface<SExpandAllCase>
+{
+};
+
+/// Enough series that the reports move a series far from its old pixel position.
+constexpr int kManySeries = 2500;
+
+TEST_P(CTabGridExpandAllViewTest, TheViewKeepsItsSeries)
+{
+    const SExpandAllCase& c = GetParam();
+    std::vector<Device::TTerrionObject> objects;
+    for (int i = 0; i < kManySeries; ++i)
+        objects.push_back(Object(i + 1, {2.0 + i % 5, 4.0}));
+    doc.AddSeries(objects, false);
+    Pump();
+    CGridCtrl& grid = Grid();
+    ASSERT_EQ(grid.GetRowCount(), 2 * kManySeries + 1);
+    if (!c.expand)
+    {
+        page->ExpandAll(true);
+        Pump();
+    }
+    const int fixed = grid.GetFixedRowHeight();
+    const int highest = grid.GetScrollMax(SB_VERT) - grid.GetScrollPage(SB_VERT) + 1;
+    ASSERT_GT(highest, 0);
+    grid.SetScrollPos32(SB_VERT, static_cast<int>(highest * c.position));
+    Pump();
+
+    // The series in the body's first pixel line, and the focus where the case puts it.
+    const int topSeries = CTabGrid::SeriesOfRow(grid.GetCellFromPt({5, fixed}).row);
+    ASSERT_GE(topSeries, 0);
+    int focused = -1;
+    if (c.anchor == NViewAnchor::FocusOutOfView)
+        focused = std::max(0, topSeries - 10);
+    else if (c.anchor == NViewAnchor::FocusInView)
+    {
+        // The middle one of the series whose rows are in view whole.
+        std::vector<int> whole;
+        SGridRect rect;
+        for (int s = topSeries;
+             s < kManySeries && (!grid.GetCellRect(CTabGrid::SeriesRow(s), CTabGrid::colName, &rect) ||
+                                 rect.top < grid.GetClientSize().GetHeight());
+             ++s)
+            if (ShownWhole(CTabGrid::SeriesRow(s)))
+                whole.push_back(s);
+        ASSERT_FALSE(whole.empty());
+        focused = whole[whole.size() / 2];
+    }
+    else if (c.anchor == NViewAnchor::LastFocusInView)
+        focused = kManySeries - 1;
+    const bool focusInView = c.anchor == NViewAnchor::FocusInView || c.anchor == NViewAnchor::LastFocusInView;
+    if (focused >= 0)
+        grid.SetFocusCell(CTabGrid::SeriesRow(focused), CTabGrid::colName);
+    else
+        grid.SetFocusCell(-1, -1);
+    Pump();
+    SGridRect before;
+    if (focusInView)
+    {
+        ASSERT_TRUE(ShownWhole(CTabGrid::SeriesRow(focused)));
+    }
+    else if (focused >= 0)
+    {
+        ASSERT_FALSE(grid.GetCellRect(CTabGrid::SeriesRow(focused), CTabGrid::colName, &before))
+            << "the focused series lies above the view";
+    }
+    const int kept = focusInView ? focused : topSeries;
+    if (focusInView)
+    {
+        ASSERT_TRUE(grid.GetCellRect(CTabGrid::SeriesRow(kept), CTabGrid::colName, &before));
+    }
+
+    page->ExpandAll(c.expand);
+    Pump();
+    ASSERT_EQ(doc.IsExpanded(kManySeries / 2), c.expand);
+    SGridRect after;
+    ASSERT_TRUE(grid.GetCellRect(CTabGrid::SeriesRow(kept), CTabGrid::colName, &after))
+        << "series " << kept << " lies above the view, the top shows series "
+        << CTabGrid::SeriesOfRow(grid.GetCellFromPt({5, fixed}).row);
+    EXPECT_TRUE(ShownWhole(CTabGrid::SeriesRow(kept)));
+    if (focusInView)
+    {
+        EXPECT_EQ(after.top, before.top) << "the focused series stays where it was";
+    }
+    else
+    {
+        EXPECT_EQ(after.top, fixed) << "the series at the top stays at the top";
+    }
+    EXPECT_TRUE(RangeFitsClient());
+}
+
+std::vector<SExpandAllCase> ExpandAllCases()
+{
+    std::vector<SExpandAllCase> cases;
+    for (const bool expand : {true, false})
+    {
+        // Expanding from the end of the list, where the last series is in view; collapsing from its middle.
+        const double position = expand ? 1.0 : 0.5;
+        cases.push_back(
+            {expand ? "ExpandWithoutFocus" : "CollapseWithoutFocus", expand, NViewAnchor::NoFocus, position});
+        cases.push_back(
+            {expand ? "ExpandWithFocus" : "CollapseWithFocus", expand, NViewAnchor::FocusInView, position});
+        cases.push_back({expand ? "ExpandWithFocusElsewhere" : "CollapseWithFocusElsewhere", expand,
+                         NViewAnchor::FocusOutOfView, position});
+    }
+    cases.push_back({"ExpandWithTheLastSeriesFocused", true, NViewAnchor::LastFocusInView, 1.0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExpandAll, CTabGridExpandAllViewTest, ::testing::ValuesIn(ExpandAllCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -536,7 +536,7 @@ void CTabGrid::FitBarColumn()
     grid.Refresh();
 }
 
-void CTabGrid::RefitBarColumn()
+bool CTabGrid::RefitBarColumn()
 {
     CGridCtrl& grid = *m_grid;
     const bool rows = GridSeriesCount() > 0;
@@ -546,8 +546,10 @@ void CTabGrid::RefitBarColumn()
     // Widths kept at a heading click keep the fitted column's new width.
     if (m_savedWidths.size() > colMean)
         m_savedWidths[colMean] = grid.GetColumnWidth(colMean);
-    if (rows && grid.GetMergedColumnWidth(colName, DetailRow(0)) != reportWidth)
-        LayOutOpenReports();
+    if (!rows || grid.GetMergedColumnWidth(colName, DetailRow(0)) == reportWidth)
+        return false;
+    LayOutOpenReports();
+    return true;
 }
 
 void CTabGrid::OnGridSize(wxSizeEvent& event)
@@ -572,7 +574,10 @@ void CTabGrid::FollowGridWidth()
         m_grid->GetClientSize().GetWidth() == m_fittedClientWidth ||
         m_grid->GetColumnWidth(colMean) != m_fittedMeanWidth)
         return;
-    RefitBarColumn();
+    // Reports laid out anew change their heights: the view keeps its series.
+    const SViewAnchor anchor = TakeViewAnchor();
+    if (RefitBarColumn())
+        RestoreViewAnchor(anchor);
 }
 
 // ---------------------------------------------------------------- status texts
@@ -941,10 +946,43 @@ void CTabGrid::RunMenuCommand(int command)
     }
 }
 
+CTabGrid::SViewAnchor CTabGrid::TakeViewAnchor()
+{
+    CGridCtrl& grid = *m_grid;
+    const int count = GridSeriesCount();
+    if (count == 0)
+        return {};
+    const int pos = grid.GetScrollPos32(SB_VERT);
+    const int body = std::max(0, grid.GetClientSize().GetHeight() - grid.GetFixedRowHeight());
+    // A series spans its series row and its report's row.
+    const auto top = [&](int series) { return grid.GetRowScrollPos(SeriesRow(series)); };
+    const auto end = [&](int series) { return grid.GetRowScrollPos(DetailRow(series) + 1); };
+    const int focus = SeriesOfRow(grid.GetFocusCell().row);
+    if (focus >= 0 && focus < count && top(focus) < pos + body && end(focus) > pos)
+    {
+        const int lowest = std::max(0, body - grid.GetRowHeight(SeriesRow(focus)));
+        return {focus, std::clamp(top(focus) - pos, 0, lowest)};
+    }
+    int series = std::clamp(SeriesOfRow(grid.GetTopLeftNonFixedCell().row), 0, count - 1);
+    // The top row may be the folded report of a series wholly above the view.
+    while (series + 1 < count && end(series) <= pos)
+        ++series;
+    return {series, 0};
+}
+
+void CTabGrid::RestoreViewAnchor(const SViewAnchor& anchor)
+{
+    if (anchor.series < 0 || anchor.series >= GridSeriesCount())
+        return;
+    m_grid->SetScrollPos32(SB_VERT, m_grid->GetRowScrollPos(SeriesRow(anchor.series)) - anchor.offset);
+}
+
 void CTabGrid::ExpandAll(bool expand)
 {
     wxBusyCursor wait;
     CGridCtrl& grid = *m_grid;
+    // The reports move every series but the first: the view keeps its series, not its pixel position.
+    const SViewAnchor anchor = TakeViewAnchor();
     grid.SetRedraw(false, false);
     CReportLayoutSurface surface(grid);
     for (int i = 0; i < m_doc.GetSeriesCount() && DetailRow(i) < grid.GetRowCount(); ++i)
@@ -960,6 +998,7 @@ void CTabGrid::ExpandAll(bool expand)
             SetProgress(Ids::kGridExpanding, i + 1);
     }
     grid.SetRedraw(true, true);
+    RestoreViewAnchor(anchor);
     // The reports brought or took the vertical bar: the fitted column follows
     // now rather than when GTK's size reaches the window.
     FollowGridWidth();

@@ -95,8 +95,9 @@ public:
     /// Widens the mean-value column to fill the grid's width.
     void FitBarColumn();
     /// Fits the mean-value column to the grid's width anew, narrower too,
-    /// and lays the open reports out again when that moved their width.
-    void RefitBarColumn();
+    /// and lays the open reports out again when that moved their width
+    /// (true then).
+    bool RefitBarColumn();
     /// The name and date/time columns' widths in the grid's font for the
     /// chosen date and time patterns.
     CSeriesColumnWidths::SWidths TextColumnWidths();
@@ -189,6 +190,19 @@ private:
 
     /// Lays every open report out at its width, all on one measuring surface.
     void LayOutOpenReports();
+
+    /// Where the view stands, by a series: the series row's distance below
+    /// the body's top. -1 as the series when there is none.
+    struct SViewAnchor
+    {
+        int series = -1;
+        int offset = 0;
+    };
+    /// The focused series when it is in view, its row kept where it is (in
+    /// view whole); otherwise the series at the top, kept at the top.
+    SViewAnchor TakeViewAnchor();
+    /// Scrolls so that the anchor's series row is where it was taken.
+    void RestoreViewAnchor(const SViewAnchor& anchor);
 
     /// The texts and states of one series' row; `layOutReport` opens its
     /// report at once when the series is expanded (a full fill lays the
