@@ -326,7 +326,8 @@ bool CFileVersionInfo::Create(void* module)
             Reset();
             return false;
         }
-        return Create(StreamIO::CTextCodec::FromFileName(std::string(path, static_cast<std::size_t>(length))));
+        return Create(
+            StreamIO::CTextCodec::FromFileName(std::string(path, static_cast<std::size_t>(length))));
     }
     link_map* map = nullptr;
     if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
