@@ -39,6 +39,18 @@ std::wstring FormatTenths(std::uint16_t tenths)
     return CNumberFormat::Fixed(tenths / 10.0, 1) + L" mm";
 }
 
+// The heading, the path with the error number the program has always shown,
+// and the system's words for the cause, which say more to a user.
+std::wstring FileFailureText(unsigned heading, const std::wstring& path, int error, const std::wstring& cause)
+{
+    wchar_t code[32];
+    std::swprintf(code, 32, L" (error %d)", error);
+    std::wstring text = CStringTable::Text(heading) + L"\n" + path + code;
+    if (!cause.empty())
+        text += L"\n" + cause;
+    return text;
+}
+
 std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
 {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream.GetLength()));
@@ -162,9 +174,14 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         loaded.Read(archive);
         archive.Close();
     }
-    catch (const StreamIO::CFileException&)
+    catch (const StreamIO::CFileException& e)
     {
-        ReportError(CStringTable::Text(Ids::kProjectNotReadable));
+        // A file the system did not let us read (missing, a folder, no
+        // permission) says nothing about what the file holds.
+        if (e.GetSystemError() != 0)
+            ReportError(FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), e.GetCause()));
+        else
+            ReportError(CStringTable::Text(Ids::kProjectNotReadable));
         return false;
     }
     catch (const std::bad_alloc&)
@@ -261,14 +278,7 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     }
     if (error != 0)
     {
-        // The number alone says nothing to the user: the system's words for
-        // the cause (a full disk, a read-only folder) come with it.
-        wchar_t code[32];
-        std::swprintf(code, 32, L" (error %d)", error);
-        std::wstring text = CStringTable::Text(Ids::kProjectNotSaved) + L"\n" + path + code;
-        if (!cause.empty())
-            text += L"\n" + cause;
-        ReportError(text);
+        ReportError(FileFailureText(Ids::kProjectNotSaved, path, error, cause));
         return false;
     }
     m_bModified = false;

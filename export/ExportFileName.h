@@ -25,4 +25,7 @@ public:
     /// The file name with its extension: what follows the last '/' (a
     /// backslash is an ordinary character of a Linux file name).
     static std::wstring FileName(const std::wstring& path);
+    /// The folder the file lies in: what precedes the last '/' ("/" for a
+    /// file in the root, empty for a bare name).
+    static std::wstring Folder(const std::wstring& path);
 };

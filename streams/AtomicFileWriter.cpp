@@ -62,12 +62,12 @@ std::string RandomSuffix()
 
 CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target) : m_targetName(target)
 {
-    m_target = CTextCodec::ToUtf8(target);
+    m_target = CTextCodec::ToFileName(target);
     if (m_target.empty())
         CFileException::ThrowOsError(errInvalidName, target);
     if (!ResolveLinks(m_target))
         Fail(errno);
-    m_targetName = CTextCodec::FromUtf8(m_target);
+    m_targetName = CTextCodec::FromFileName(m_target);
 
     // O_EXCL with mode 0666: the kernel applies the umask (or the folder's
     // default ACL) as for any new file, and no other file is ever opened.
@@ -80,7 +80,7 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target) : m_targetName(
     }
     if (m_fd < 0)
         Fail(EEXIST);
-    m_tempName = CTextCodec::FromUtf8(m_temp);
+    m_tempName = CTextCodec::FromFileName(m_temp);
 
     struct stat old;
     if (stat(m_target.c_str(), &old) == 0)

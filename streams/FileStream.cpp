@@ -104,7 +104,7 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
     }
     else
     {
-        path = CTextCodec::ToUtf8(name);
+        path = CTextCodec::ToFileName(name);
         switch (openFlags & ofCreationMask)
         {
         case ofOpenAlways:

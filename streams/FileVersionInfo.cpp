@@ -256,7 +256,7 @@ bool CFileVersionInfo::ReadRecord(const std::vector<std::uint8_t>& record)
 bool CFileVersionInfo::Create(const std::wstring& path)
 {
     Reset();
-    const CFd fd(::open(StreamIO::CTextCodec::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+    const CFd fd(::open(StreamIO::CTextCodec::ToFileName(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         return false;
 
@@ -326,7 +326,8 @@ bool CFileVersionInfo::Create(void* module)
             Reset();
             return false;
         }
-        return Create(StreamIO::CTextCodec::FromUtf8(std::string(path, static_cast<std::size_t>(length))));
+        return Create(
+            StreamIO::CTextCodec::FromFileName(std::string(path, static_cast<std::size_t>(length))));
     }
     link_map* map = nullptr;
     if (::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
@@ -334,5 +335,5 @@ bool CFileVersionInfo::Create(void* module)
         Reset();
         return false;
     }
-    return Create(StreamIO::CTextCodec::FromUtf8(map->l_name));
+    return Create(StreamIO::CTextCodec::FromFileName(map->l_name));
 }

@@ -42,6 +42,69 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+struct SDecoded
+{
+    char32_t cp = 0;
+    std::size_t length = 1; // bytes taken; a malformed sequence takes its lead and the continuations seen
+    bool valid = false;
+};
+
+// The character that starts at bytes[i].
+SDecoded DecodeUtf8(const std::string& bytes, std::size_t i)
+{
+    SDecoded decoded;
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int extra = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80)
+    {
+        decoded.cp = lead;
+        decoded.valid = true;
+        return decoded;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        extra = 1;
+        decoded.cp = lead & 0x1F;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        extra = 2;
+        decoded.cp = lead & 0x0F;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        extra = 3;
+        decoded.cp = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+    {
+        return decoded;
+    }
+    int taken = 0;
+    while (taken < extra && i + 1 + taken < bytes.size() &&
+           (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0xC0) == 0x80)
+    {
+        decoded.cp = (decoded.cp << 6) | (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0x3F);
+        ++taken;
+    }
+    decoded.length = static_cast<std::size_t>(1 + taken);
+    decoded.valid = taken == extra && decoded.cp >= minimum && IsValidCodePoint(decoded.cp);
+    return decoded;
+}
+
+// A file-name byte outside valid UTF-8 travels as U+100000 + byte (0x80-0xFF),
+// as wxWidgets' file-name conversion carries it.
+constexpr char32_t kEscapeBase = 0x100000;
+
+bool IsEscapedByte(char32_t cp)
+{
+    return cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF;
+}
+
 // Code points of the bytes 0x80-0x9F; the rest of the code page is Latin-1.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -67,49 +130,48 @@ std::wstring CTextCodec::FromUtf8(const std::string& bytes)
     std::size_t i = 0;
     while (i < bytes.size())
     {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80)
+        const SDecoded decoded = DecodeUtf8(bytes, i);
+        out.push_back(static_cast<wchar_t>(decoded.valid ? decoded.cp : kReplacement));
+        i += decoded.length;
+    }
+    return out;
+}
+
+std::string CTextCodec::ToFileName(const std::wstring& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (wchar_t ch : path)
+    {
+        const auto cp = static_cast<char32_t>(static_cast<std::uint32_t>(ch));
+        if (IsEscapedByte(cp))
+            out.push_back(static_cast<char>(cp - kEscapeBase));
+        else
+            AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::wstring CTextCodec::FromFileName(const std::string& bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size())
+    {
+        const SDecoded decoded = DecodeUtf8(bytes, i);
+        // An escape's own UTF-8 is escaped too, or it would come back as a single byte.
+        if (decoded.valid && !IsEscapedByte(decoded.cp))
         {
-            cp = lead;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            extra = 1;
-            cp = lead & 0x1F;
-            minimum = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            extra = 2;
-            cp = lead & 0x0F;
-            minimum = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            extra = 3;
-            cp = lead & 0x07;
-            minimum = 0x10000;
+            out.push_back(static_cast<wchar_t>(decoded.cp));
+            i += decoded.length;
         }
         else
         {
-            out.push_back(static_cast<wchar_t>(kReplacement));
-            ++i;
-            continue;
+            const std::size_t end = decoded.valid ? i + decoded.length : i + 1;
+            for (; i < end; ++i)
+                out.push_back(static_cast<wchar_t>(kEscapeBase + static_cast<unsigned char>(bytes[i])));
         }
-        int taken = 0;
-        while (taken < extra && i + 1 + taken < bytes.size() &&
-               (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0xC0) == 0x80)
-        {
-            cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + 1 + taken]) & 0x3F);
-            ++taken;
-        }
-        i += 1 + taken;
-        if (taken < extra || cp < minimum || !IsValidCodePoint(cp))
-            cp = kReplacement;
-        out.push_back(static_cast<wchar_t>(cp));
     }
     return out;
 }

@@ -19,6 +19,16 @@ public:
     /// Wide string of UTF-8 bytes; malformed sequences become U+FFFD.
     static std::wstring FromUtf8(const std::string& bytes);
 
+    /// A Linux file name is bytes, named in UTF-8 (GLib's file-name
+    /// encoding). A byte that is not part of valid UTF-8 is carried as the
+    /// character U+100000 + byte, the form wxWidgets gives such names, so
+    /// every name read from the system reaches it again unchanged, whatever
+    /// the locale. Those characters become their bytes again here.
+    static std::string ToFileName(const std::wstring& path);
+    /// The path of file-name bytes; every byte string comes back unchanged
+    /// from ToFileName.
+    static std::wstring FromFileName(const std::string& bytes);
+
     /// UTF-16 code units of a wide string. Characters above U+FFFF become a
     /// surrogate pair; a lone surrogate is kept as it is, so text read from a
     /// file is written back unchanged; values above U+10FFFF become U+FFFD.

@@ -25,7 +25,7 @@ bool CUpgradeToolPath::IsRunnable() const
     // A bare name would be looked up on the search path, where another program of that name may lie.
     if (m_path.empty() || m_path.front() != L'/')
         return false;
-    const std::string path = StreamIO::CTextCodec::ToUtf8(m_path);
+    const std::string path = StreamIO::CTextCodec::ToFileName(m_path);
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
 }

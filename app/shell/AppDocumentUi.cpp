@@ -2,6 +2,7 @@
 
 #include "platform/wx/UserPrompts.h"
 #include "platform/wx/WxClipboard.h"
+#include "platform/wx/WxPath.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ bool CAppDocumentUi::Choose(const SFileDialog& dialog, bool save, std::wstring* 
     wxString chosen;
     if (!m_prompts.ChooseFile(m_owner, request, &chosen) || chosen.empty())
         return false;
-    *path = chosen.ToStdWstring();
+    *path = CWxPath::ToCore(chosen);
     return true;
 }
 

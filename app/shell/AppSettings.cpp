@@ -2,6 +2,7 @@
 
 #include "app/shell/LanguageLibrary.h"
 #include "app/shell/TerrionLinkApp.h"
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
 #include "views/DateTimeFormat.h"
@@ -107,7 +108,7 @@ void CAppSettings::FillLanguageList()
     m_languages->SetSelection(0);
     m_languageInfos.push_back(program);
 
-    const wxString folder = m_app.Settings().ProgramFolder();
+    const wxString folder = CWxPath::FromCore(m_app.Settings().ProgramFolder());
     wxDir dir(folder);
     if (folder.empty() || !dir.IsOpened())
         return;
@@ -116,7 +117,7 @@ void CAppSettings::FillLanguageList()
     for (bool more = dir.GetFirst(&name, L"TerrionLink_*.so", wxDIR_FILES); more; more = dir.GetNext(&name))
     {
         CFileVersionInfo info;
-        if (!info.Create(wxFileName(folder, name).GetFullPath().ToStdWstring()) ||
+        if (!info.Create(CWxPath::ToCore(wxFileName(folder, name).GetFullPath())) ||
             !CLanguageLibrary::VersionMatches(info, program))
             continue;
         m_languageInfos.push_back(info);

@@ -9,6 +9,7 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
 #include "views/wx/TabGrid.h"
@@ -213,7 +214,7 @@ void CChildView::OpenHelpFile(unsigned nameId)
     const wxString name = WxText(nameId);
     if (name.empty())
         return;
-    const wxString folder = TheApp().Settings().Pfad();
+    const wxString folder = CWxPath::FromCore(TheApp().Settings().Pfad());
     const wxString path = folder.empty() ? name : wxFileName(folder, name).GetFullPath();
     wxBusyCursor wait;
     // A missing help file is said, not passed over in silence.

@@ -61,7 +61,7 @@ std::shared_ptr<const Resources::CTextSource> CLanguageLibrary::Load(const std::
         return nullptr;
     // Never closed: the texts were copied, but a library's static state may
     // still be referenced by the loader; unloading buys nothing here.
-    void* handle = ::dlopen(StreamIO::CTextCodec::ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(StreamIO::CTextCodec::ToFileName(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return nullptr;
     const auto entry = reinterpret_cast<FTerrionLanguageTable>(::dlsym(handle, kTerrionLanguageSymbol));

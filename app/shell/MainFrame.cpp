@@ -20,6 +20,7 @@
 #include "app/shell/ToolBarImages.h"
 #include "platform/wx/InputHold.h"
 #include "platform/wx/UserPrompts.h"
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
 #include "update/wizard/AutoUpdate.h"
@@ -311,7 +312,7 @@ void CMainFrame::OpenFromCommandLine(const wxArrayString& args)
 {
     if (args.size() != 2)
         return;
-    m_doc.Open(args[1].ToStdWstring(), false);
+    m_doc.Open(CWxPath::ToCore(args[1]), false);
     m_childView->UpdateTitle();
 }
 
@@ -351,7 +352,7 @@ void CMainFrame::OpenDroppedFiles(const wxArrayString& files)
         return;
     // A name still being typed belongs to the project it was typed in.
     m_childView->EndOpenEdit();
-    m_doc.Open(files[0].ToStdWstring(), false);
+    m_doc.Open(CWxPath::ToCore(files[0]), false);
     m_childView->UpdateTitle();
 }
 
@@ -412,7 +413,7 @@ void CMainFrame::OnCheckForUpdates(wxCommandEvent&)
     // A second update object: the start-up check keeps running on its own.
     Update::CAutoUpdate wizard(this, WM_NEW_PROGRAM_VERSION, TheApp().Prompts());
     wizard.SetLauncher([](const std::filesystem::path& path)
-                       { return TheApp().Shell().OpenDocument(wxString::FromUTF8(path.string())); });
+                       { return TheApp().Shell().OpenDocument(CWxPath::FromBytes(path.string())); });
     if (wizard.RunWizard(false, true))
         Close(); // the installer runs; the program makes way for it
 }

@@ -16,7 +16,7 @@ namespace
 
 std::string ToNative(const std::wstring& path)
 {
-    return StreamIO::CTextCodec::ToUtf8(path);
+    return StreamIO::CTextCodec::ToFileName(path);
 }
 
 } // namespace
@@ -30,7 +30,7 @@ std::wstring CProgramSettings::RunningProgramPath()
 {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::wstring() : StreamIO::CTextCodec::FromUtf8(path.string());
+    return error ? std::wstring() : StreamIO::CTextCodec::FromFileName(path.string());
 }
 
 std::wstring CProgramSettings::ProgramFolder() const

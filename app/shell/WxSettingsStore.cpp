@@ -1,5 +1,8 @@
 #include "app/shell/WxSettingsStore.h"
 
+#include "platform/wx/WxPath.h"
+#include "streams/TextCodec.h"
+
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -18,14 +21,14 @@ wxString Key(const std::wstring& group, const std::wstring& name)
 
 std::wstring CWxSettingsStore::FileOf(const std::wstring& application)
 {
-    wxString base;
+    std::wstring base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = wxString::FromUTF8(xdg);
+        base = StreamIO::CTextCodec::FromFileName(xdg);
     else if (const char* home = std::getenv("HOME"); home && *home)
-        base = wxString::FromUTF8(home) + L"/.config";
+        base = StreamIO::CTextCodec::FromFileName(home) + L"/.config";
     else
         base = L"/tmp";
-    return (base + L"/Varnel/" + wxString(application) + L".conf").ToStdWstring();
+    return base + L"/Varnel/" + application + L".conf";
 }
 
 std::unique_ptr<CWxSettingsStore> CWxSettingsStore::ForApplication(const std::wstring& application)
@@ -35,8 +38,8 @@ std::unique_ptr<CWxSettingsStore> CWxSettingsStore::ForApplication(const std::ws
 
 CWxSettingsStore::CWxSettingsStore(const std::wstring& file) : m_file(file)
 {
-    m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(file), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
+    m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, CWxPath::FromCore(file),
+                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     // Values are stored as written: no environment variable expansion on read.
     m_config->SetExpandEnvVars(false);
 }
@@ -80,7 +83,7 @@ bool CWxSettingsStore::WriteNumber(const std::wstring& group, const std::wstring
 bool CWxSettingsStore::Flush()
 {
     // wxFileConfig does not create a missing folder for its file.
-    const wxFileName file(m_file);
+    const wxFileName file(CWxPath::FromCore(m_file));
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
     return m_config->Flush();

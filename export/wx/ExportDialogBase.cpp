@@ -2,9 +2,11 @@
 
 #include "drawing/wx/MemDCExt.h"
 #include "export/ExportFileName.h"
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextFormat.h"
+#include "streams/TextCodec.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -14,6 +16,7 @@
 #include <wx/sizer.h>
 
 #include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -274,12 +277,11 @@ bool CExportDialogBase::AskFile(std::wstring* path)
     }
     else
     {
-        std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, folder.wstring(), request.initialName,
-                            request.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, CWxPath::FromCore(CExportFileName::Folder(m_path)),
+                            request.initialName, request.wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        chosen = dialog.GetPath().ToStdWstring();
+        chosen = CWxPath::ToCore(dialog.GetPath());
         filterIndex = dialog.GetFilterIndex();
     }
     if (chosen.empty())
@@ -290,7 +292,9 @@ bool CExportDialogBase::AskFile(std::wstring* path)
         extension = request.defaultExtension;
     const std::wstring completed = CExportFileName::WithExtension(chosen, extension);
     // The dialog asked about the name as typed; a completed name that exists is asked about here.
-    if (completed != chosen && std::filesystem::exists(std::filesystem::path(completed)) &&
+    std::error_code unknown;
+    if (completed != chosen &&
+        std::filesystem::exists(StreamIO::CTextCodec::ToFileName(completed), unknown) &&
         !ConfirmReplace(completed))
         return false;
     *path = completed;

@@ -45,4 +45,7 @@ TEST(ExportFileName, ExtensionIsAddedOnlyToANameWithoutOne)
     EXPECT_EQ(CExportFileName::FileName(L"C:\\data\\run.vnr"), L"C:\\data\\run.vnr");
     EXPECT_EQ(CExportFileName::FileName(L"/home/u/run.vnr"), L"run.vnr");
     EXPECT_EQ(CExportFileName::FileName(L"Unnamed"), L"Unnamed");
+    EXPECT_EQ(CExportFileName::Folder(L"/home/u/Messdaten S\u00FCd/run.csv"), L"/home/u/Messdaten S\u00FCd");
+    EXPECT_EQ(CExportFileName::Folder(L"/run.csv"), L"/");
+    EXPECT_EQ(CExportFileName::Folder(L"TerrionLink Data"), L"");
 }

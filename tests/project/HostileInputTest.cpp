@@ -5,6 +5,8 @@
 #include "FakeDocumentUi.h"
 #include "ProjectFixtures.h"
 
+#include "resources/StringIds.h"
+#include "resources/StringTable.h"
 #include "streams/FileException.h"
 #include "tests/support/TempDir.h"
 
@@ -167,7 +169,10 @@ TEST_F(HostileInputTest, MissingFileIsReportedAndChangesNothing)
 {
     ui.answers = {CDocumentUi::AnswerNo};
     EXPECT_FALSE(doc.Open((temp / "none.vnr").wstring(), false));
-    EXPECT_EQ(ui.errors, std::vector<std::wstring>{kReadError});
+    // Not called a file that is no project: there is no file.
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{
+                             Resources::CStringTable::Text(Resources::Ids::kProjectNotOpened) + L"\n" +
+                             (temp / "none.vnr").wstring() + L" (error 2)\nNo such file or directory"});
     EXPECT_EQ(SDocSnapshot::Of(doc), before);
 }
 

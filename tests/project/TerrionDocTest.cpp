@@ -286,6 +286,52 @@ TEST_F(TerrionDocTest, AFailedSaveSaysWhyInTheSystemsWords)
     EXPECT_EQ(*readOnly, message(mounted / "p.vnr", L" (error 5)\nRead-only file system"));
 }
 
+// A file the system will not let the program read is reported with the
+// system's reason; only a file that was read and is no project is called one.
+// Root reads a file without read permission, so the refusals here are those
+// that hold for root too.
+TEST_F(TerrionDocTest, AFileThatCannotBeReadIsNotCalledANonProject)
+{
+    fs::create_directory(temp / "folder.vnr");
+    std::ofstream(temp / "plain") << "a file, not a folder";
+    fs::create_symlink("loop.vnr", temp / "loop.vnr");
+    std::ofstream(temp / "empty.vnr").flush();
+    std::ofstream(temp / "text.vnr") << "no project";
+    const std::wstring heading = Resources::CStringTable::Text(Resources::Ids::kProjectNotOpened);
+    const std::wstring notAProject = Resources::CStringTable::Text(Resources::Ids::kProjectNotReadable);
+    doc.AddSeries({ObjectA()}, false);
+    ASSERT_TRUE(doc.SaveFile((temp / "open.vnr").wstring()));
+    ASSERT_TRUE(doc.Open((temp / "open.vnr").wstring(), false));
+
+    struct SCase
+    {
+        fs::path path;
+        const wchar_t* tail; // null: the file was read and is no project
+    };
+    const SCase cases[] = {
+        {temp / "missing.vnr", L" (error 2)\nNo such file or directory"},
+        {temp / "folder.vnr", L" (error 5)\nIs a directory"},
+        {temp / "plain" / "p.vnr", L" (error 3)\nNot a directory"},
+        {temp / "loop.vnr", L" (error 31)\nToo many levels of symbolic links"},
+        {temp / (std::string(300, 'n') + ".vnr"), L" (error 206)\nFile name too long"},
+        {temp / "empty.vnr", nullptr},
+        {temp / "text.vnr", nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        for (const bool add : {false, true})
+        {
+            SCOPED_TRACE(c.path.string() + (add ? " added" : " opened"));
+            ui.errors.clear();
+            EXPECT_FALSE(doc.Open(c.path.wstring(), add));
+            ASSERT_EQ(ui.errors.size(), 1u);
+            EXPECT_EQ(ui.errors[0], c.tail ? heading + L"\n" + c.path.wstring() + c.tail : notAProject);
+            EXPECT_EQ(doc.GetSeriesCount(), 1) << "the project stays as it was";
+            EXPECT_EQ(doc.GetPath(), (temp / "open.vnr").wstring());
+        }
+    }
+}
+
 TEST_F(TerrionDocTest, SaveReplacesTheFileAndKeepsItsPermissions)
 {
     const fs::path target = temp / "p.vnr";

@@ -1,5 +1,6 @@
 #include "update/wizard/AutoUpdate.h"
 
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
 #include "update/wizard/PageDownload.h"
@@ -24,9 +25,10 @@ CAutoUpdate::CAutoUpdate(wxWindow* parent, wxEventType programEvent, CUserPrompt
       m_sink(std::make_unique<CUpdateEventSink>(parent != nullptr ? parent : this, programEvent, wxEVT_NULL,
                                                 prompts, this)),
       m_relay(std::make_shared<CUpdateRelay>(m_sink.get())),
-      m_launcher([](const std::filesystem::path& path) { return wxLaunchDefaultApplication(path.string()); })
+      m_launcher([](const std::filesystem::path& path)
+                 { return wxLaunchDefaultApplication(CWxPath::FromBytes(path.string())); })
 {
-    std::filesystem::path executable(wxStandardPaths::Get().GetExecutablePath().utf8_string());
+    std::filesystem::path executable(CWxPath::ToBytes(wxStandardPaths::Get().GetExecutablePath()));
     m_programFolder = executable.parent_path();
 }
 

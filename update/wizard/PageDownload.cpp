@@ -1,8 +1,10 @@
 #include "update/wizard/PageDownload.h"
 
+#include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "resources/wx/WxText.h"
+#include "streams/TextCodec.h"
 #include "update/wizard/AutoUpdate.h"
 
 #include <wx/filedlg.h>
@@ -50,7 +52,7 @@ bool CPageDownload::OpenTarget()
     if (!CFtpClient::IsSafeFileName(installer.name))
         return false;
     if (m_download->Open(m_pSheet->ProgramFolder() /
-                         std::filesystem::path(wxString(installer.name).utf8_string())))
+                         std::filesystem::path(StreamIO::CTextCodec::ToFileName(installer.name))))
         return true;
     // The program's folder is often not ours to write: ask where to put it.
     wxFileDialog dialog(this, wxEmptyString, wxEmptyString, wxString(installer.name), "(*.exe)|*.exe",
@@ -60,10 +62,10 @@ bool CPageDownload::OpenTarget()
     wxString chosen = dialog.GetPath();
     if (!chosen.Lower().EndsWith(".exe"))
         chosen += ".exe";
-    if (!m_download->Open(std::filesystem::path(chosen.utf8_string())))
+    if (!m_download->Open(std::filesystem::path(CWxPath::ToBytes(chosen))))
         return false;
     m_pStatus->SetText(wxString::Format(WxText(Resources::Ids::kUpdateDownloading),
-                                        wxString(m_download->Target().filename().string())));
+                                        CWxPath::FromBytes(m_download->Target().filename().string())));
     return true;
 }
 
@@ -117,8 +119,9 @@ void CPageDownload::Finished(NDownloadResult result, const std::wstring& text)
     if (!m_pSheet->Launch(target))
     {
         // The installer stays where it is; the program goes on.
-        ShowError(wxString::Format(WxText(Resources::Ids::kUpdateLaunchFailed), wxString(target.string()))
-                      .ToStdWstring());
+        ShowError(
+            wxString::Format(WxText(Resources::Ids::kUpdateLaunchFailed), CWxPath::FromBytes(target.string()))
+                .ToStdWstring());
         return;
     }
     m_pSheet->SetInstallerStarted();

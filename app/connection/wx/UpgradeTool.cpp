@@ -1,6 +1,7 @@
 #include "app/connection/wx/UpgradeTool.h"
 
 #include "platform/wx/UserPrompts.h"
+#include "platform/wx/WxPath.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -20,8 +21,13 @@ CUpgradeTool::CUpgradeTool() : CUpgradeTool(RunningProgramFolder())
 {
 }
 
-CUpgradeTool::CUpgradeTool(const wxString& programFolder) : m_path(programFolder.ToStdWstring())
+CUpgradeTool::CUpgradeTool(const wxString& programFolder) : m_path(CWxPath::ToCore(programFolder))
 {
+}
+
+wxString CUpgradeTool::GetPath() const
+{
+    return CWxPath::FromCore(m_path.Get());
 }
 
 bool CUpgradeTool::Run() const
@@ -29,8 +35,8 @@ bool CUpgradeTool::Run() const
     if (!m_path.IsRunnable())
         return false;
     // The path as one argument: no shell, no splitting at blanks or quotes.
-    const std::wstring& path = m_path.Get();
-    const wchar_t* const argv[] = {path.c_str(), nullptr};
+    const wxString path = GetPath();
+    const wchar_t* const argv[] = {path.wc_str(), nullptr};
     return wxExecute(argv, wxEXEC_BLOCK) != -1;
 }
 

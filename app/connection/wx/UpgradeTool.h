@@ -18,7 +18,7 @@ public:
     /// The tool in programFolder (the folder of the program's file).
     explicit CUpgradeTool(const wxString& programFolder);
 
-    wxString GetPath() const { return wxString(m_path.Get()); }
+    wxString GetPath() const;
     /// Runs the tool and waits until it ends; the user-interface thread stays
     /// blocked meanwhile, as the tool needs the port and the instrument to
     /// itself. False when it is missing or did not start.
