@@ -10,6 +10,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgressDlg.h"
 #include "data/TerrionDoc.h"
+#include "platform/wx/DateTimeCtrl.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/app/AppTestSupport.h"
@@ -22,9 +23,7 @@
 #include "views/wx/TabGrid.h"
 
 #include <wx/app.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -174,8 +173,8 @@ TEST_F(CDeviceRoadTest, TheDownloadedSeriesAreWorkedOnInTheSeriesPageAndComeBack
     CDateTimeDlg::SetTestHook(
         [](CDateTimeDlg& dialog)
         {
-            dialog.DatePicker()->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2024, 14, 30, 0));
+            dialog.DatePicker()->Field()->SetValue(L"03/05/2024");
+            dialog.TimePicker()->Field()->SetValue(L"2:30:00 PM");
             return wxID_OK;
         });
     driver.RightClickAt(driver.Centre(CTabGrid::SeriesRow(2), CTabGrid::colDateTime));
