@@ -179,7 +179,7 @@ TEST_F(CDeviceRoadTest, TheDownloadedSeriesAreWorkedOnInTheSeriesPageAndComeBack
         });
     driver.RightClickAt(driver.Centre(CTabGrid::SeriesRow(2), CTabGrid::colDateTime));
     const std::wstring dateShown = grid.GetItemText(CTabGrid::SeriesRow(2), CTabGrid::colDateTime);
-    EXPECT_NE(dateShown.find(L"2024"), std::wstring::npos) << dateShown;
+    EXPECT_EQ(dateShown, L"03/05/2024 2:30 PM") << "5 March, as typed in the chosen pattern";
     const std::int64_t moved = doc.GetTime(2);
     const std::optional<wxPoint> comment = driver.ReportArea(0, SeriesAreaComment);
     ASSERT_TRUE(comment);
