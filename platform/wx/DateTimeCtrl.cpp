@@ -200,8 +200,8 @@ void CDateTimeCtrl::Step(int steps)
         wxBell();
         return;
     }
-    const int element = std::clamp(FieldHasFocus() ? ElementAtCaret() : m_lastElement, 0,
-                                   static_cast<int>(spans.size()) - 1);
+    const int element =
+        std::clamp(FieldHasFocus() ? ElementAtCaret() : m_lastElement, 0, static_cast<int>(spans.size()) - 1);
     CDatePicture::Step(spans[static_cast<std::size_t>(element)].element, steps, &value);
     SetValue(value);
     // The stepped element stays selected, for the next step or for typing over it.
