@@ -2,6 +2,7 @@
 // types in the chosen pattern is the date meant, and any other text is refused.
 
 #include "platform/DatePicture.h"
+#include "tests/support/LocalFields.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,13 @@ const wchar_t* const kDatePictures[] = {L"MM/dd/yyyy", L"dd-MM-yyyy", L"dd/MM/yy
 /// The time patterns as the date/time dialog shows them, with seconds.
 const wchar_t* const kTimePictures[] = {L"h:mm:ss tt", L"h:mm:sst", L"H:mm:ss", L"HH:mm:ss"};
 
-std::tm Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm time{};
-    time.tm_year = year - 1900;
-    time.tm_mon = month - 1;
-    time.tm_mday = day;
-    time.tm_hour = hour;
-    time.tm_min = minute;
-    time.tm_sec = second;
-    return time;
-}
+using TerrionTest::LocalFields;
 
+/// The fields, with the weekday and the day of the year.
 std::string Shown(const std::tm& t)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d wday %d yday %d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_wday, t.tm_yday);
-    return text;
+    return TerrionTest::FieldsText(t) + " wday " + std::to_string(t.tm_wday) + " yday " +
+           std::to_string(t.tm_yday);
 }
 
 struct SReadCase
@@ -108,7 +98,7 @@ TEST(DatePictureParse, ReadsEachPatternStrictly)
     for (const SReadCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "\"" << c.text << "\" in " << c.picture);
-        const std::tm before = Local(2000, 1, 1, 8, 9, 10);
+        const std::tm before = LocalFields(2000, 1, 1, 8, 9, 10);
         std::tm time = before;
         ASSERT_EQ(CDatePicture::Parse(c.picture, c.text, &time), c.read != nullptr);
         if (c.read)
@@ -124,12 +114,12 @@ TEST(DatePictureParse, EveryDayAndEveryTimeShownComesBackAsItWas)
         for (const int year : {1999, 2024, 2100})
             for (int yday = 0; yday < 366; ++yday)
             {
-                std::tm day = Local(year, 1, 1 + yday, 12);
+                std::tm day = LocalFields(year, 1, 1 + yday, 12);
                 std::mktime(&day); // the date of that day of the year, its weekday
                 if (day.tm_year != year - 1900)
                     continue;
                 const std::wstring text = CDatePicture::Format(picture, day);
-                std::tm read = Local(1970, 1, 1, 12);
+                std::tm read = LocalFields(1970, 1, 1, 12);
                 ASSERT_TRUE(CDatePicture::Parse(picture, text, &read)) << text << " in " << picture;
                 ASSERT_EQ(Shown(read), Shown(day)) << text << " in " << picture;
             }
@@ -137,9 +127,9 @@ TEST(DatePictureParse, EveryDayAndEveryTimeShownComesBackAsItWas)
         for (int minute = 0; minute < 24 * 60; ++minute)
         {
             const std::tm time =
-                Local(2024, 3, 6, minute / 60, minute % 60, minute % 60 == 0 ? 0 : 59 - minute % 60);
+                LocalFields(2024, 3, 6, minute / 60, minute % 60, minute % 60 == 0 ? 0 : 59 - minute % 60);
             const std::wstring text = CDatePicture::Format(picture, time);
-            std::tm read = Local(2024, 3, 6);
+            std::tm read = LocalFields(2024, 3, 6);
             ASSERT_TRUE(CDatePicture::Parse(picture, text, &read)) << text << " in " << picture;
             ASSERT_EQ(Shown(read), Shown(time)) << text << " in " << picture;
         }
@@ -147,7 +137,7 @@ TEST(DatePictureParse, EveryDayAndEveryTimeShownComesBackAsItWas)
 
 TEST(DatePictureParse, NamesDigitsOfOtherPicturesAndWhereEachElementStood)
 {
-    std::tm time = Local(2000, 1, 1);
+    std::tm time = LocalFields(2000, 1, 1);
     std::vector<CDatePicture::SSpan> spans;
     ASSERT_TRUE(CDatePicture::Parse(L"dddd, d MMMM yy", L"wednesday, 6 MARCH 24", &time, &spans));
     EXPECT_EQ(Shown(time), "2024-03-06 00:00:00 wday 3 yday 65");
@@ -180,22 +170,22 @@ TEST(DatePictureStep, EachElementGoesRoundWithinItsRangeAndTheDayStaysInItsMonth
         std::tm to;
     };
     const SCase cases[] = {
-        {L'd', 1, Local(2024, 1, 31), Local(2024, 1, 1)},
-        {L'd', -1, Local(2024, 2, 1), Local(2024, 2, 29)},
-        {L'd', -1, Local(2023, 2, 1), Local(2023, 2, 28)},
-        {L'M', 1, Local(2024, 1, 31), Local(2024, 2, 29)},
-        {L'M', -1, Local(2024, 1, 15), Local(2024, 12, 15)},
-        {L'M', 13, Local(2024, 5, 31), Local(2024, 6, 30)},
-        {L'y', 1, Local(2024, 2, 29), Local(2025, 2, 28)},
-        {L'y', 1, Local(9999, 6, 1), Local(9999, 6, 1)},
-        {L'y', -3, Local(2, 6, 1), Local(1, 6, 1)},
-        {L'H', 1, Local(2024, 3, 6, 23, 5), Local(2024, 3, 6, 0, 5)},
-        {L'h', -1, Local(2024, 3, 6, 0, 5), Local(2024, 3, 6, 23, 5)},
-        {L'm', -1, Local(2024, 3, 6, 7, 0, 30), Local(2024, 3, 6, 7, 59, 30)},
-        {L's', 61, Local(2024, 3, 6, 7, 0, 30), Local(2024, 3, 6, 7, 0, 31)},
-        {L't', 1, Local(2024, 3, 6, 9), Local(2024, 3, 6, 21)},
-        {L't', -1, Local(2024, 3, 6, 21), Local(2024, 3, 6, 9)},
-        {L't', 2, Local(2024, 3, 6, 21), Local(2024, 3, 6, 21)},
+        {L'd', 1, LocalFields(2024, 1, 31), LocalFields(2024, 1, 1)},
+        {L'd', -1, LocalFields(2024, 2, 1), LocalFields(2024, 2, 29)},
+        {L'd', -1, LocalFields(2023, 2, 1), LocalFields(2023, 2, 28)},
+        {L'M', 1, LocalFields(2024, 1, 31), LocalFields(2024, 2, 29)},
+        {L'M', -1, LocalFields(2024, 1, 15), LocalFields(2024, 12, 15)},
+        {L'M', 13, LocalFields(2024, 5, 31), LocalFields(2024, 6, 30)},
+        {L'y', 1, LocalFields(2024, 2, 29), LocalFields(2025, 2, 28)},
+        {L'y', 1, LocalFields(9999, 6, 1), LocalFields(9999, 6, 1)},
+        {L'y', -3, LocalFields(2, 6, 1), LocalFields(1, 6, 1)},
+        {L'H', 1, LocalFields(2024, 3, 6, 23, 5), LocalFields(2024, 3, 6, 0, 5)},
+        {L'h', -1, LocalFields(2024, 3, 6, 0, 5), LocalFields(2024, 3, 6, 23, 5)},
+        {L'm', -1, LocalFields(2024, 3, 6, 7, 0, 30), LocalFields(2024, 3, 6, 7, 59, 30)},
+        {L's', 61, LocalFields(2024, 3, 6, 7, 0, 30), LocalFields(2024, 3, 6, 7, 0, 31)},
+        {L't', 1, LocalFields(2024, 3, 6, 9), LocalFields(2024, 3, 6, 21)},
+        {L't', -1, LocalFields(2024, 3, 6, 21), LocalFields(2024, 3, 6, 9)},
+        {L't', 2, LocalFields(2024, 3, 6, 21), LocalFields(2024, 3, 6, 21)},
     };
     for (const SCase& c : cases)
     {
@@ -205,7 +195,7 @@ TEST(DatePictureStep, EachElementGoesRoundWithinItsRangeAndTheDayStaysInItsMonth
         CDatePicture::Step(c.element, c.steps, &time);
         EXPECT_EQ(Shown(time).substr(0, 19), Shown(c.to).substr(0, 19));
     }
-    std::tm day = Local(2024, 2, 28);
+    std::tm day = LocalFields(2024, 2, 28);
     CDatePicture::Step(L'd', 1, &day);
     EXPECT_EQ(Shown(day), "2024-02-29 00:00:00 wday 4 yday 59") << "the weekday follows the date";
 }

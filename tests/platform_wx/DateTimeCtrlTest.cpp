@@ -6,6 +6,7 @@
 #include "platform/wx/DateTimeCtrl.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/LocalFields.h"
 #include "tests/support/TypedText.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -27,25 +27,8 @@ namespace
 const wchar_t* const kDatePictures[] = {L"MM/dd/yyyy", L"dd-MM-yyyy", L"dd/MM/yyyy", L"dd.MM.yyyy"};
 const wchar_t* const kTimePictures[] = {L"h:mm:ss tt", L"h:mm:sst", L"H:mm:ss", L"HH:mm:ss"};
 
-std::tm Local(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm time{};
-    time.tm_year = year - 1900;
-    time.tm_mon = month - 1;
-    time.tm_mday = day;
-    time.tm_hour = hour;
-    time.tm_min = minute;
-    time.tm_sec = second;
-    return time;
-}
-
-std::string Shown(const std::tm& t)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
-}
+using TerrionTest::FieldsText;
+using TerrionTest::LocalFields;
 
 /// A date field, a time field and a plain field to move the focus to, in a frame of their own.
 class CDateTimeCtrlTest : public ::testing::Test
@@ -128,20 +111,21 @@ TEST_F(CDateTimeCtrlTest, EachPatternIsShownAndTakenWhateverTheLocaleAndBadTextI
         Open(c.isDate ? c.picture : kDatePictures[0], c.isDate ? kTimePictures[0] : c.picture);
         CDateTimeCtrl& control = c.isDate ? *date : *time;
         wxTextCtrl& field = *control.Field();
-        control.SetValue(Local(2024, 3, 6, 14, 30, 15));
+        control.SetValue(LocalFields(2024, 3, 6, 14, 30, 15));
         EXPECT_EQ(field.GetValue(), c.shown);
         const wxColour plain = field.GetBackgroundColour();
 
         field.SetValue(c.typed);
-        std::tm value = Local(1999, 1, 1, 0, 0, 0);
+        std::tm value = LocalFields(1999, 1, 1, 0, 0, 0);
         ASSERT_TRUE(control.GetValue(&value));
         // A date keeps the time of day it was given, a time the date.
-        EXPECT_EQ(Shown(value), c.isDate ? "2024-05-03 14:30:15" : "2024-03-06 09:05:07");
+        EXPECT_EQ(FieldsText(value), c.isDate ? "2024-05-03 14:30:15" : "2024-03-06 09:05:07");
 
         field.SetValue(c.bad);
         EXPECT_FALSE(control.IsTextValid());
         EXPECT_FALSE(control.GetValue(&value));
-        EXPECT_EQ(Shown(value), c.isDate ? "2024-05-03 14:30:15" : "2024-03-06 09:05:07") << "left alone";
+        EXPECT_EQ(FieldsText(value), c.isDate ? "2024-05-03 14:30:15" : "2024-03-06 09:05:07")
+            << "left alone";
         EXPECT_NE(field.GetBackgroundColour(), plain) << "the bad text is marked";
         field.SetValue(c.typed);
         EXPECT_EQ(field.GetBackgroundColour(), plain) << "and the mark goes with it";
@@ -168,7 +152,7 @@ TEST_F(CDateTimeCtrlTest, ADateOrTimeTakenIsShownBackInThePictureWhenTheFocusLea
 TEST_F(CDateTimeCtrlTest, UpAndDownStepTheElementUnderTheCaretAndTheButtonTheOneLastThere)
 {
     Open(L"dd.MM.yyyy", L"h:mm:ss tt");
-    time->SetValue(Local(2024, 3, 6, 14, 30, 15));
+    time->SetValue(LocalFields(2024, 3, 6, 14, 30, 15));
     KeyAt(*time, 3, WXK_UP); // in the minutes
     EXPECT_EQ(time->Field()->GetValue(), L"2:31:15 PM");
     long from = 0;
@@ -184,17 +168,17 @@ TEST_F(CDateTimeCtrlTest, UpAndDownStepTheElementUnderTheCaretAndTheButtonTheOne
     EXPECT_EQ(time->Field()->GetValue(), L"1:30:15 AM");
 
     // The date's field sits in its drop-down box, which leaves Up and Down to it.
-    date->SetValue(Local(2024, 1, 31, 0, 0, 0));
+    date->SetValue(LocalFields(2024, 1, 31, 0, 0, 0));
     KeyAt(*date, 1, WXK_UP);
     EXPECT_EQ(date->Field()->GetValue(), L"01.01.2024") << "days go round within the month";
-    date->SetValue(Local(2024, 1, 31, 0, 0, 0));
+    date->SetValue(LocalFields(2024, 1, 31, 0, 0, 0));
     KeyAt(*date, 4, WXK_UP);
     EXPECT_EQ(date->Field()->GetValue(), L"29.02.2024") << "the day stays within the month";
     KeyAt(*date, 8, WXK_UP);
     EXPECT_EQ(date->Field()->GetValue(), L"28.02.2025");
 
     // The up-down button steps where the caret was when the focus left.
-    time->SetValue(Local(2024, 3, 6, 14, 30, 15));
+    time->SetValue(LocalFields(2024, 3, 6, 14, 30, 15));
     KeyAt(*time, 6, WXK_DOWN); // in the seconds
     ASSERT_TRUE(TerrionTest::TypeInto(*other, L"x"));
     ASSERT_NE(time->UpDown(), nullptr);
@@ -214,7 +198,7 @@ TEST_F(CDateTimeCtrlTest, UpAndDownStepTheElementUnderTheCaretAndTheButtonTheOne
 TEST_F(CDateTimeCtrlTest, TheCalendarOpensOnTheFieldsDateAndAPickedDayKeepsTheTimeOfDay)
 {
     Open(L"MM/dd/yyyy", L"h:mm:ss tt");
-    date->SetValue(Local(2024, 3, 6, 14, 30, 15));
+    date->SetValue(LocalFields(2024, 3, 6, 14, 30, 15));
     ASSERT_NE(date->DropDown(), nullptr);
     EXPECT_EQ(date->UpDown(), nullptr);
     date->DropDown()->Popup();
@@ -231,7 +215,7 @@ TEST_F(CDateTimeCtrlTest, TheCalendarOpensOnTheFieldsDateAndAPickedDayKeepsTheTi
     EXPECT_EQ(date->Field()->GetValue(), L"04/20/2024");
     std::tm value{};
     ASSERT_TRUE(date->GetValue(&value));
-    EXPECT_EQ(Shown(value), "2024-04-20 14:30:15");
+    EXPECT_EQ(FieldsText(value), "2024-04-20 14:30:15");
     EXPECT_TRUE(date->DropDown()->IsPopupShown());
 
     // Twice: the box closes on it.

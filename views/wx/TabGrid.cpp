@@ -850,6 +850,17 @@ void CTabGrid::CommentClicked(int series)
     OpenDialogLater(series, &CTabGrid::EditComment);
 }
 
+int CTabGrid::ShowPageDialog(wxDialog& dialog)
+{
+    m_dialogAsked = true;
+    const wxWeakRef<wxWindow> alive(this);
+    const int answer = dialog.ShowModal();
+    if (!alive)
+        return wxID_NONE; // closed while the dialog was open
+    m_dialogAsked = false;
+    return answer;
+}
+
 void CTabGrid::EditComment(int series)
 {
     if (m_dialogAsked || series < 0 || series >= m_doc.GetSeriesCount())
@@ -857,12 +868,9 @@ void CTabGrid::EditComment(int series)
     const SSeriesRef asked = RefOf(series);
     CCommentDlg dialog(this);
     dialog.SetComment(m_doc.GetComment(series));
-    m_dialogAsked = true;
-    const wxWeakRef<wxWindow> alive(this);
-    const int answer = dialog.ShowModal();
-    if (!alive)
-        return; // closed while the dialog was open
-    m_dialogAsked = false;
+    const int answer = ShowPageDialog(dialog);
+    if (answer == wxID_NONE)
+        return;
     series = IndexOf(asked);
     if (answer != wxID_OK || series < 0)
         return;
@@ -882,12 +890,9 @@ void CTabGrid::EditDateTime(int series)
     const std::int64_t time = m_doc.GetTime(series);
     dialog.SetOriginalTime(time);
     dialog.SetNewTime(time);
-    m_dialogAsked = true;
-    const wxWeakRef<wxWindow> alive(this);
-    const int answer = dialog.ShowModal();
-    if (!alive)
-        return; // closed while the dialog was open
-    m_dialogAsked = false;
+    const int answer = ShowPageDialog(dialog);
+    if (answer == wxID_NONE)
+        return;
     const std::int64_t offset = dialog.GetOffset();
     series = IndexOf(asked);
     if (answer != wxID_OK || offset == 0 || series < 0)

@@ -31,6 +31,7 @@ class CSeriesCellAnimationTimer;
 class CTerrionDoc;
 class CViewServices;
 class OwMenu;
+class wxDialog;
 struct TMeasSeries;
 
 class CTabGrid : public wxPanel, public CDocumentView, private CSeriesCellUi
@@ -214,6 +215,9 @@ private:
     /// Opens a dialog for a series once the click that asked for it is done,
     /// unless one of the page's dialogs is asked for or open already.
     void OpenDialogLater(int series, void (CTabGrid::*open)(int));
+    /// Shows one of the page's dialogs; its answer, or wxID_NONE when the
+    /// page went with its frame while the dialog was open.
+    int ShowPageDialog(wxDialog& dialog);
     void OnFocusChanged(int row, int col);
     void KeepFocusOnSeriesRow(int row, int col, bool onward);
     void OnLeftButton(wxMouseEvent& event);
