@@ -75,8 +75,3 @@ int CDateTimeWidth::WidestWidth(CTextMeasure& measure, const std::wstring& patte
 {
     return measure.TextWidth(WidestText(measure, pattern));
 }
-
-std::wstring CDateTimeWidth::WithWidestDigits(CTextMeasure& measure, std::wstring text)
-{
-    return WithDigit(std::move(text), WidestDigit(measure));
-}

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,7 @@ TEST_F(CDateTimePageTest, ADateTypedInEachPatternMovesTheSeriesByExactlyTheDaysT
         wxString shown;
         wxString start;
         bool typed = false;
+        bool entered = false;
         CDateTimeDlg::SetTestHook(
             [&](CDateTimeDlg& dialog)
             {
@@ -69,11 +71,15 @@ TEST_F(CDateTimePageTest, ADateTypedInEachPatternMovesTheSeriesByExactlyTheDaysT
                 shown = dialog.ShownDate();
                 start = dialog.DatePicker()->Field()->GetValue();
                 typed = TypeInto(*dialog.DatePicker()->Field(), c.typed);
-                return wxID_OK;
+                // Enter in the field is OK, as in any dialog.
+                wxUIActionSimulator().Char(WXK_RETURN);
+                entered = PumpUntil([&dialog] { return !dialog.IsModal(); });
+                return wxID_CANCEL;
             });
         RightClick(CTabGrid::SeriesRow(series), CTabGrid::colDateTime);
         EXPECT_EQ(asked, 1);
         EXPECT_TRUE(typed);
+        EXPECT_TRUE(entered);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(start, c.shown) << "the new date starts as the current one, in the same pattern";
         EXPECT_EQ(doc.GetTime(series) - before, 50 * kDay);

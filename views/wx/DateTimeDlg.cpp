@@ -214,6 +214,9 @@ void CDateTimeDlg::AnswerByHook()
     if (!IsModal() || !DateTimeTestHook())
         return;
     const int answer = DateTimeTestHook()(*this);
+    // The hook may have ended the dialog itself, with a key.
+    if (!IsModal())
+        return;
     if (wxWindow* button = FindWindow(answer))
     {
         wxCommandEvent click(wxEVT_BUTTON, answer);
