@@ -9,15 +9,6 @@
 namespace
 {
 
-/// The weekday (0 Sunday) of a Gregorian date, month 1 to 12.
-int Weekday(int year, int month, int day)
-{
-    static constexpr int kMonthOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (month < 3)
-        --year;
-    return (year + year / 4 - year / 100 + year / 400 + kMonthOffset[month - 1] + day) % 7;
-}
-
 wchar_t WidestDigit(CTextMeasure& measure)
 {
     wchar_t widest = L'0';
@@ -60,7 +51,7 @@ std::wstring CDateTimeWidth::WidestText(CTextMeasure& measure, const std::wstrin
                 time.tm_year = kYear - 1900;
                 time.tm_mon = month - 1;
                 time.tm_mday = day;
-                time.tm_wday = Weekday(kYear, month, day);
+                time.tm_wday = CDatePicture::Weekday(kYear, month, day);
                 time.tm_hour = hour;
                 time.tm_min = 58;
                 time.tm_sec = 58;
@@ -83,9 +74,4 @@ std::wstring CDateTimeWidth::WidestText(CTextMeasure& measure, const std::wstrin
 int CDateTimeWidth::WidestWidth(CTextMeasure& measure, const std::wstring& pattern)
 {
     return measure.TextWidth(WidestText(measure, pattern));
-}
-
-std::wstring CDateTimeWidth::WithWidestDigits(CTextMeasure& measure, std::wstring text)
-{
-    return WithDigit(std::move(text), WidestDigit(measure));
 }

@@ -10,6 +10,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgressDlg.h"
 #include "data/TerrionDoc.h"
+#include "platform/wx/DateTimeCtrl.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/app/AppTestSupport.h"
@@ -23,9 +24,7 @@
 #include "views/wx/TabGrid.h"
 
 #include <wx/app.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -233,13 +232,13 @@ TEST_F(CDeviceRoadTest, TheDownloadedSeriesAreWorkedOnInTheSeriesPageAndComeBack
     CDateTimeDlg::SetTestHook(
         [](CDateTimeDlg& dialog)
         {
-            dialog.DatePicker()->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2024, 14, 30, 0));
+            dialog.DatePicker()->Field()->SetValue(L"03/05/2024");
+            dialog.TimePicker()->Field()->SetValue(L"2:30:00 PM");
             return wxID_OK;
         });
     driver.RightClickAt(driver.Centre(CTabGrid::SeriesRow(2), CTabGrid::colDateTime));
     const std::wstring dateShown = grid.GetItemText(CTabGrid::SeriesRow(2), CTabGrid::colDateTime);
-    EXPECT_NE(dateShown.find(L"2024"), std::wstring::npos) << dateShown;
+    EXPECT_EQ(dateShown, L"03/05/2024 2:30 PM") << "5 March, as typed in the chosen pattern";
     const std::int64_t moved = doc.GetTime(2);
     const std::optional<wxPoint> comment = driver.ReportArea(0, SeriesAreaComment);
     ASSERT_TRUE(comment);

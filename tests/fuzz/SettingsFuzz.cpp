@@ -4,7 +4,8 @@
 // kind) and of text patterns. Every reader must bring its values into their
 // ranges, and counting on from them must stay in range; the date and time
 // display patterns chosen by "DTFormat" and the patterns as a language
-// library could give them are filled in with values from the input.
+// library could give them are filled in with values from the input, and
+// read back from the input's texts.
 
 #include "app/connection/ConnWizardSettings.h"
 #include "app/connection/TextPattern.h"
@@ -104,6 +105,15 @@ void CheckPatterns(std::uint32_t dtFormat, const std::vector<std::wstring>& patt
     for (const std::wstring& pattern : patterns)
     {
         CDatePicture::Format(pattern, time);
+        // The pattern read as text a user typed: whatever is accepted is a date and time in range.
+        for (const std::wstring& picture : {date, clock, pattern})
+        {
+            std::tm read = time;
+            if (CDatePicture::Parse(picture, pattern, &read))
+                Check(read.tm_mon >= 0 && read.tm_mon < 12 && read.tm_mday >= 1 && read.tm_mday <= 31 &&
+                      read.tm_hour >= 0 && read.tm_hour < 24 && read.tm_min >= 0 && read.tm_min < 60 &&
+                      read.tm_sec >= 0 && read.tm_sec < 60);
+        }
         CTextPattern::Format(pattern,
                              {text, static_cast<double>(seconds) / 7.0, static_cast<long long>(seconds)});
         CTextPattern::Format(pattern, {});

@@ -11,6 +11,7 @@
 #include "grid/GridTipWindow.h"
 #include "grid/InPlaceEdit.h"
 #include "menus/OwMenu.h"
+#include "platform/wx/DateTimeCtrl.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/grid/GridGuiPump.h"
@@ -27,12 +28,11 @@
 #include "views/wx/ViewServices.h"
 
 #include <gtest/gtest.h>
-#include <wx/datectrl.h>
+#include <wx/combo.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -401,8 +401,8 @@ TEST_F(CTabGridTest, ReDatingMovesEverySelectedSeriesToThePickedClockTimeOverThe
             shownDate = dialog.ShownDate();
             shownTime = dialog.ShownTime();
             // From 15 January 11:00 (winter) to 15 July 11:00 (summer time).
-            dialog.DatePicker()->SetValue(wxDateTime(15, wxDateTime::Jul, 2023));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2023, 11, 0, 0));
+            dialog.DatePicker()->Field()->SetValue(L"07/15/2023");
+            dialog.TimePicker()->Field()->SetValue(L"11:00:00 AM");
             return wxID_OK;
         });
     RightClick(CTabGrid::SeriesRow(1), CTabGrid::colDateTime);
@@ -419,7 +419,7 @@ TEST_F(CTabGridTest, ReDatingMovesEverySelectedSeriesToThePickedClockTimeOverThe
     CDateTimeDlg::SetTestHook(
         [](CDateTimeDlg& dialog)
         {
-            dialog.DatePicker()->SetValue(wxDateTime(1, wxDateTime::Feb, 2020));
+            dialog.DatePicker()->Field()->SetValue(L"02/01/2020");
             return wxID_CANCEL;
         });
     RightClick(CTabGrid::SeriesRow(0), CTabGrid::colDateTime);
@@ -438,8 +438,8 @@ TEST_F(CTabGridTest, ATimeTheClockCannotShowIsShownAsDashesAndCanBeRepaired)
         [&](CDateTimeDlg& dialog)
         {
             shown = dialog.ShownDate() + L" " + dialog.ShownTime();
-            dialog.DatePicker()->SetValue(wxDateTime(15, wxDateTime::Jul, 2023));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2023, 10, 0, 0));
+            dialog.DatePicker()->Field()->SetValue(L"07/15/2023");
+            dialog.TimePicker()->Field()->SetValue(L"10:00:00 AM");
             return wxID_OK;
         });
     page->EditDateTime(2);
@@ -626,8 +626,8 @@ TEST_F(CTabGridTest, WhatThePageChangedSurvivesSavingAndOpening)
     CDateTimeDlg::SetTestHook(
         [](CDateTimeDlg& dialog)
         {
-            dialog.DatePicker()->SetValue(wxDateTime(3, wxDateTime::Aug, 2023));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2023, 9, 30, 0));
+            dialog.DatePicker()->Field()->SetValue(L"08/03/2023");
+            dialog.TimePicker()->Field()->SetValue(L"9:30:00 AM");
             return wxID_OK;
         });
     RightClick(CTabGrid::SeriesRow(4), CTabGrid::colDateTime);
@@ -891,16 +891,19 @@ TEST_F(CTabGridTest, ANotificationForASeriesThatIsGoneIsIgnored)
 namespace
 {
 
-/// Keeps what the screen shows of an open dialog.
-void SaveScreenshot(wxDialog& dialog, const wxString& name)
+/// Keeps what the screen shows of an open dialog, and of a drop-down over it.
+void SaveScreenshot(wxDialog& dialog, const wxString& name, wxWindow* dropDown = nullptr)
 {
-    dialog.Raise();
+    // A drop-down lies over its dialog already; the dialog raised would cover it.
+    if (!dropDown)
+        dialog.Raise();
     for (int i = 0; i < 10; ++i)
     {
         Pump();
         wxMilliSleep(20);
     }
-    const wxRect rect = dialog.GetScreenRect();
+    const wxRect rect =
+        dropDown ? dialog.GetScreenRect().Union(dropDown->GetScreenRect()) : dialog.GetScreenRect();
     const wxImage shot = TerrionTest::ScreenImage(rect);
     wxFileName::Mkdir(TERRION_VIEWS_ARTEFACTS, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     EXPECT_TRUE(shot.SaveFile(wxString(TERRION_VIEWS_ARTEFACTS) + L"/" + name, wxBITMAP_TYPE_PNG));
@@ -913,25 +916,74 @@ TEST(CViewDialogs, TheDateTimeDialogShowsTheCurrentStampWithSecondsInTheChosenPa
     dialog.SetNewTime(kFirstTime + 42);
     wxString date;
     wxString time;
-    wxDateTime picked;
+    wxString pickedDate;
+    wxString pickedTime;
     wxTheApp->CallAfter(
         [&]
         {
             date = dialog.ShownDate();
             time = dialog.ShownTime();
-            picked = dialog.DatePicker()->GetValue();
+            pickedDate = dialog.DatePicker()->Field()->GetValue();
+            pickedTime = dialog.TimePicker()->Field()->GetValue();
             SaveScreenshot(dialog, L"date_time_dialog.png");
             // One day and one hour later on the clock.
-            dialog.DatePicker()->SetValue(wxDateTime(16, wxDateTime::Jan, 2023));
-            dialog.TimePicker()->SetValue(wxDateTime(1, wxDateTime::Jan, 2023, 11, 0, 42));
+            dialog.DatePicker()->Field()->SetValue(L"16.01.2023");
+            dialog.TimePicker()->Field()->SetValue(L"11:00:42");
             dialog.EndModal(wxID_OK);
         });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(date, L"15.01.2023");
     EXPECT_EQ(time, L"10:00:42") << "HH:mm shows its seconds";
-    EXPECT_EQ(picked.GetDay(), 15);
+    EXPECT_EQ(pickedDate, L"15.01.2023") << "the new stamp starts from the current one, in the same patterns";
+    EXPECT_EQ(pickedTime, L"10:00:42");
     EXPECT_EQ(dialog.GetOffset(), 25 * 3600);
     EXPECT_EQ(dialog.GetTitle(), L"Adjust time");
+}
+
+/// A click on one of a dialog's buttons, through the button's own handlers.
+void Press(wxDialog& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST(CViewDialogs, TheTwelveHourDialogShowsTheMarkerAndRefusesOkOnATextThatNamesNoTime)
+{
+    CDateTimeDlg dialog(nullptr, 0x0000); // MM/dd/yyyy, h:mm tt
+    const std::int64_t halfPastTwelve = kFirstTime + 2 * 3600 + 30 * 60 + 5;
+    dialog.SetOriginalTime(halfPastTwelve);
+    dialog.SetNewTime(halfPastTwelve);
+    wxString shown;
+    wxString start;
+    bool refused = false;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            shown = dialog.ShownDate() + L" " + dialog.ShownTime();
+            start =
+                dialog.DatePicker()->Field()->GetValue() + L" " + dialog.TimePicker()->Field()->GetValue();
+            dialog.DatePicker()->DropDown()->Popup();
+            PumpUntil([&] { return dialog.DatePicker()->DropDown()->IsPopupShown(); });
+            SaveScreenshot(dialog, L"date_time_dialog_calendar.png",
+                           dialog.DatePicker()->DropDown()->GetPopupWindow());
+            dialog.DatePicker()->DropDown()->Dismiss();
+            // 13 o'clock has no afternoon marker on a 12-hour clock.
+            dialog.TimePicker()->Field()->SetValue(L"1:30:05 PM");
+            dialog.TimePicker()->Field()->SetValue(L"13:30:05 PM");
+            Press(dialog, wxID_OK);
+            refused = dialog.IsModal();
+            SaveScreenshot(dialog, L"date_time_dialog_12h.png");
+            dialog.TimePicker()->Field()->SetValue(L"1:30:05 PM");
+            Press(dialog, wxID_OK);
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(shown, L"01/15/2023 12:30:05 PM");
+    EXPECT_EQ(start, L"01/15/2023 12:30:05 PM");
+    EXPECT_TRUE(refused) << "OK is refused while the time field names no time";
+    EXPECT_EQ(dialog.GetOffset(), 3600);
 }
 
 TEST(CViewDialogs, TheCommentDialogShowsTheCommentOverItsButtons)

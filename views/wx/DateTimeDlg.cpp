@@ -1,5 +1,6 @@
 #include "views/wx/DateTimeDlg.h"
 
+#include "platform/wx/DateTimeCtrl.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
 #include "views/DateTimeFormat.h"
@@ -8,14 +9,14 @@
 #include "views/wx/WindowTextMeasure.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timectrl.h>
+#include <wx/utils.h>
 
 #include <ctime>
+#include <tuple>
 
 using Resources::WxText;
 
@@ -39,19 +40,6 @@ bool FitToText(wxTextCtrl& field, wxWindow& outer, const std::wstring& text)
         return false;
     outer.SetMinSize(wxSize(outer.GetSize().GetWidth() + missing, outer.GetMinSize().GetHeight()));
     return true;
-}
-
-/// The text field a picker shows its value in (inside its combo box, if it has one).
-wxTextCtrl* FieldOf(wxWindow& picker)
-{
-    for (wxWindow* child : picker.GetChildren())
-    {
-        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
-            return field;
-        if (wxTextCtrl* inner = FieldOf(*child))
-            return inner;
-    }
-    return nullptr;
 }
 
 CDateTimeDlg::TTestHook& DateTimeTestHook()
@@ -86,9 +74,10 @@ CDateTimeDlg::CDateTimeDlg(wxWindow* parent, std::uint32_t dtFormat)
     labelled(current, m_date, m_time);
 
     auto* adjusted = new wxStaticBoxSizer(wxVERTICAL, this, WxText(Ids::kDateTimeDlgAdjusted));
-    m_datePicker = new wxDatePickerCtrl(adjusted->GetStaticBox(), kDatePickerId, wxDefaultDateTime,
-                                        wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
-    m_timePicker = new wxTimePickerCtrl(adjusted->GetStaticBox(), kTimePickerId);
+    m_datePicker =
+        new CDateTimeCtrl(adjusted->GetStaticBox(), kDatePickerId, CDateTimeCtrl::kindDate, DatePattern());
+    m_timePicker =
+        new CDateTimeCtrl(adjusted->GetStaticBox(), kTimePickerId, CDateTimeCtrl::kindTime, TimePattern());
     labelled(adjusted, m_datePicker, m_timePicker);
 
     auto* stamps = new wxBoxSizer(wxHORIZONTAL);
@@ -106,6 +95,9 @@ CDateTimeDlg::CDateTimeDlg(wxWindow* parent, std::uint32_t dtFormat)
     auto* ok = new wxButton(this, wxID_OK, WxText(Ids::kAppOk));
     ok->SetDefault();
     buttons->Add(ok, 0);
+    Bind(wxEVT_BUTTON, &CDateTimeDlg::OnOk, this, wxID_OK);
+    m_hookTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnswerByHook(); });
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(stamps, 0, wxEXPAND | wxALL, gap);
@@ -124,25 +116,31 @@ CDateTimeDlg::CDateTimeDlg(wxWindow* parent, std::uint32_t dtFormat)
 
 bool CDateTimeDlg::FitFields()
 {
-    // The current stamp's fields hold the widest text of their patterns, the
-    // pickers their own text with the widest digits.
+    // Every field holds the widest text of its pattern.
+    const std::wstring date = DatePattern();
+    const std::wstring time = TimePattern();
     bool grown = false;
-    for (const auto& [field, pattern] :
-         {std::pair{m_date, CDateTimeFormat::GetDateFormatString(m_dtFormat)},
-          std::pair{m_time, CDateTimeShift::WithSeconds(CDateTimeFormat::GetTimeFormatString(m_dtFormat))}})
+    for (const auto& [field, outer, pattern] :
+         {std::tuple<wxTextCtrl*, wxWindow*, std::wstring>{m_date, m_date, date},
+          std::tuple<wxTextCtrl*, wxWindow*, std::wstring>{m_time, m_time, time},
+          std::tuple<wxTextCtrl*, wxWindow*, std::wstring>{m_datePicker->Field(), m_datePicker, date},
+          std::tuple<wxTextCtrl*, wxWindow*, std::wstring>{m_timePicker->Field(), m_timePicker, time}})
     {
         CWindowTextMeasure measure(*field);
-        grown = FitToText(*field, *field, CDateTimeWidth::WidestText(measure, pattern)) || grown;
+        grown = FitToText(*field, *outer, CDateTimeWidth::WidestText(measure, pattern)) || grown;
     }
-    for (wxWindow* picker : {static_cast<wxWindow*>(m_datePicker), static_cast<wxWindow*>(m_timePicker)})
-        if (wxTextCtrl* field = FieldOf(*picker))
-        {
-            CWindowTextMeasure measure(*field);
-            grown = FitToText(*field, *picker,
-                              CDateTimeWidth::WithWidestDigits(measure, field->GetValue().ToStdWstring())) ||
-                    grown;
-        }
     return grown;
+}
+
+std::wstring CDateTimeDlg::DatePattern() const
+{
+    return CDateTimeFormat::GetDateFormatString(m_dtFormat);
+}
+
+std::wstring CDateTimeDlg::TimePattern() const
+{
+    // Seconds too: a series is moved to the second.
+    return CDateTimeShift::WithSeconds(CDateTimeFormat::GetTimeFormatString(m_dtFormat));
 }
 
 void CDateTimeDlg::SetTestHook(TTestHook hook)
@@ -165,9 +163,8 @@ void CDateTimeDlg::Start()
     std::tm tm{};
     if (CDateTimeFormat::ToLocalTime(m_original, &tm))
     {
-        m_date->ChangeValue(CDateTimeFormat::Format(CDateTimeFormat::GetDateFormatString(m_dtFormat), tm));
-        m_time->ChangeValue(CDateTimeFormat::Format(
-            CDateTimeShift::WithSeconds(CDateTimeFormat::GetTimeFormatString(m_dtFormat)), tm));
+        m_date->ChangeValue(CDateTimeFormat::Format(DatePattern(), tm));
+        m_time->ChangeValue(CDateTimeFormat::Format(TimePattern(), tm));
     }
     else
     {
@@ -175,39 +172,76 @@ void CDateTimeDlg::Start()
         m_time->ChangeValue(kNoTime);
     }
 
-    // Pickers take local fields; a time without them starts from now.
-    CDateTimeShift::SLocal start;
-    if (!CDateTimeShift::ToLocal(m_adjusted, &start))
-        CDateTimeShift::ToLocal(static_cast<std::int64_t>(std::time(nullptr)), &start);
-    const wxDateTime value(static_cast<wxDateTime::wxDateTime_t>(start.day),
-                           static_cast<wxDateTime::Month>(start.month - 1), start.year,
-                           static_cast<wxDateTime::wxDateTime_t>(start.hour),
-                           static_cast<wxDateTime::wxDateTime_t>(start.minute),
-                           static_cast<wxDateTime::wxDateTime_t>(start.second));
-    m_datePicker->SetValue(value);
-    m_timePicker->SetValue(value);
+    // The new time's fields; a time without them starts from now.
+    std::tm start{};
+    if (!CDateTimeFormat::ToLocalTime(m_adjusted, &start))
+        CDateTimeFormat::ToLocalTime(static_cast<std::int64_t>(std::time(nullptr)), &start);
+    m_datePicker->SetValue(start);
+    m_timePicker->SetValue(start);
 }
 
 void CDateTimeDlg::Finish()
 {
-    const wxDateTime date = m_datePicker->GetValue();
-    const wxDateTime time = m_timePicker->GetValue();
-    if (!date.IsValid() || !time.IsValid())
+    // Only texts that name a date and a time move the series.
+    std::tm date{};
+    std::tm time{};
+    if (!m_datePicker->GetValue(&date) || !m_timePicker->GetValue(&time))
+    {
+        m_offset = 0;
         return;
-    CDateTimeShift::SLocal picked;
-    picked.year = date.GetYear();
-    picked.month = static_cast<int>(date.GetMonth()) + 1;
-    picked.day = date.GetDay();
-    picked.hour = time.GetHour();
-    picked.minute = time.GetMinute();
-    picked.second = time.GetSecond();
+    }
+    const CDateTimeShift::SLocal picked{date.tm_year + 1900, date.tm_mon + 1, date.tm_mday,
+                                        time.tm_hour,        time.tm_min,     time.tm_sec};
     m_offset = CDateTimeShift::Offset(m_original, picked);
+}
+
+void CDateTimeDlg::OnOk(wxCommandEvent&)
+{
+    for (CDateTimeCtrl* picker : {m_datePicker, m_timePicker})
+        if (!picker->IsTextValid())
+        {
+            // The field is marked already: the focus goes to it, its text ready to be typed over.
+            picker->Field()->SetFocus();
+            picker->Field()->SelectAll();
+            wxBell();
+            return;
+        }
+    EndModal(wxID_OK);
+}
+
+void CDateTimeDlg::AnswerByHook()
+{
+    if (!IsModal() || !DateTimeTestHook())
+        return;
+    const int answer = DateTimeTestHook()(*this);
+    // The hook may have ended the dialog itself, with a key.
+    if (!IsModal())
+        return;
+    if (wxWindow* button = FindWindow(answer))
+    {
+        wxCommandEvent click(wxEVT_BUTTON, answer);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+    else
+        EndModal(answer);
+    if (!IsModal())
+        return;
+    if (++m_hookAnswers < kHookAnswers)
+        m_hookTimer.StartOnce(1);
+    else
+        EndModal(wxID_CANCEL);
 }
 
 int CDateTimeDlg::ShowModal()
 {
     Start();
-    const int result = DateTimeTestHook() ? DateTimeTestHook()(*this) : wxDialog::ShowModal();
+    if (DateTimeTestHook())
+    {
+        m_hookAnswers = 0;
+        m_hookTimer.StartOnce(1);
+    }
+    const int result = wxDialog::ShowModal();
     Finish();
     return result;
 }

@@ -202,6 +202,7 @@ void CTabGrid::OnDocumentChanged(wxCommandEvent& event)
 
 void CTabGrid::PostRefill()
 {
+    m_refillPosted = true;
     auto* event = new wxCommandEvent(WM_PAGE_REFILL, GetId());
     event->SetInt(m_grid->GetScrollPos32(SB_VERT));
     wxQueueEvent(this, event);
@@ -209,6 +210,7 @@ void CTabGrid::PostRefill()
 
 void CTabGrid::OnRefill(wxCommandEvent& event)
 {
+    m_refillPosted = false;
     Fill(-1);
     m_grid->SetScrollPos32(SB_VERT, event.GetInt());
     m_grid->Refresh();
@@ -723,16 +725,21 @@ void CTabGrid::OnGridBeginEdit(int row, int col)
     if (!series)
         return;
     m_editRow = row;
-    m_editSeries = series;
-    m_editGuid = series->guid;
+    m_editSeries = SSeriesRef{series, series->guid};
 }
 
-int CTabGrid::EditedSeries() const
+CTabGrid::SSeriesRef CTabGrid::RefOf(int series) const
 {
-    // Compared, never followed: the series may have been deleted.
+    const TMeasSeries* object = m_doc.GetSeries(series);
+    return object ? SSeriesRef{object, object->guid} : SSeriesRef{};
+}
+
+int CTabGrid::IndexOf(const SSeriesRef& ref) const
+{
+    if (!ref.object)
+        return -1;
     for (int i = 0; i < m_doc.GetSeriesCount(); ++i)
-        if (const TMeasSeries* series = m_doc.GetSeries(i);
-            series == m_editSeries && series->guid == m_editGuid)
+        if (const TMeasSeries* series = m_doc.GetSeries(i); series == ref.object && series->guid == ref.guid)
             return i;
     return -1;
 }
@@ -743,7 +750,7 @@ bool CTabGrid::OnGridEndEdit(int row, int col)
         return true;
     int series = SeriesOfRow(row);
     if (std::exchange(m_editRow, -1) == row)
-        series = EditedSeries();
+        series = IndexOf(m_editSeries);
     // The series went with a change of the document: the name has nowhere to go.
     if (series < 0 || series >= m_doc.GetSeriesCount())
         return false;
@@ -759,7 +766,8 @@ bool CTabGrid::OnGridEndEdit(int row, int col)
 void CTabGrid::OnGridRClick(int row, int col)
 {
     CGridCtrl& grid = *m_grid;
-    if (row < 1 || grid.GetRowCount() <= 1)
+    // A click made before the asked dialog shows (or while it is open) changes nothing.
+    if (row < 1 || grid.GetRowCount() <= 1 || m_dialogAsked)
         return;
     // A detail row stands for its own series, as its series row does.
     const int series = SeriesOfRow(row);
@@ -777,7 +785,21 @@ void CTabGrid::OnGridRClick(int row, int col)
     if (col == colId)
         CallAfter([this] { ShowContextMenu(); });
     else if (col == colDateTime)
-        CallAfter([this, series] { EditDateTime(series); });
+        OpenDialogLater(series, &CTabGrid::EditDateTime);
+}
+
+void CTabGrid::OpenDialogLater(int series, void (CTabGrid::*open)(int))
+{
+    if (m_dialogAsked)
+        return;
+    m_dialogAsked = true;
+    // By the time it opens, a key may have deleted or moved the series.
+    CallAfter(
+        [this, open, ref = RefOf(series)]
+        {
+            m_dialogAsked = false;
+            (this->*open)(IndexOf(ref));
+        });
 }
 
 // ---------------------------------------------------------------- the page's operations
@@ -833,16 +855,32 @@ void CTabGrid::OnToggleSummary(int series)
 
 void CTabGrid::CommentClicked(int series)
 {
-    CallAfter([this, series] { EditComment(series); });
+    OpenDialogLater(series, &CTabGrid::EditComment);
+}
+
+int CTabGrid::ShowPageDialog(wxDialog& dialog)
+{
+    m_dialogAsked = true;
+    const wxWeakRef<wxWindow> alive(this);
+    const int answer = dialog.ShowModal();
+    if (!alive)
+        return wxID_NONE; // closed while the dialog was open
+    m_dialogAsked = false;
+    return answer;
 }
 
 void CTabGrid::EditComment(int series)
 {
-    if (series < 0 || series >= m_doc.GetSeriesCount())
+    if (m_dialogAsked || series < 0 || series >= m_doc.GetSeriesCount())
         return;
+    const SSeriesRef asked = RefOf(series);
     CCommentDlg dialog(this);
     dialog.SetComment(m_doc.GetComment(series));
-    if (dialog.ShowModal() != wxID_OK)
+    const int answer = ShowPageDialog(dialog);
+    if (answer == wxID_NONE)
+        return;
+    series = IndexOf(asked);
+    if (answer != wxID_OK || series < 0)
         return;
     m_doc.SetComment(series, dialog.GetComment());
     // The open report takes the new text's room now, not at some later paint.
@@ -853,18 +891,23 @@ void CTabGrid::EditComment(int series)
 
 void CTabGrid::EditDateTime(int series)
 {
-    if (series < 0 || series >= m_doc.GetSeriesCount())
+    if (m_dialogAsked || series < 0 || series >= m_doc.GetSeriesCount())
         return;
+    const SSeriesRef asked = RefOf(series);
     CDateTimeDlg dialog(this, m_services.GetDTFormat());
     const std::int64_t time = m_doc.GetTime(series);
     dialog.SetOriginalTime(time);
     dialog.SetNewTime(time);
-    if (dialog.ShowModal() != wxID_OK)
+    const int answer = ShowPageDialog(dialog);
+    if (answer == wxID_NONE)
         return;
     const std::int64_t offset = dialog.GetOffset();
-    if (offset == 0)
+    series = IndexOf(asked);
+    if (answer != wxID_OK || offset == 0 || series < 0)
         return;
-    std::vector<int> moved = MarkedSeries();
+    // Until a queued refill the rows show other series than their indexes
+    // name, and their selection tells nothing: only the series asked for moves.
+    std::vector<int> moved = m_refillPosted || m_refreshQueued ? std::vector<int>{} : MarkedSeries();
     if (std::find(moved.begin(), moved.end(), series) == moved.end())
         moved.push_back(series);
     for (const int i : moved)

@@ -32,6 +32,7 @@ class CSeriesCellAnimationTimer;
 class CTerrionDoc;
 class CViewServices;
 class OwMenu;
+class wxDialog;
 struct TMeasSeries;
 
 namespace Platform
@@ -129,7 +130,8 @@ public:
     /// report's comment leads here once the click is done.
     void EditComment(int series);
     /// The date and time dialog from the time of `series`; OK moves that
-    /// series and every selected one by the same amount.
+    /// series and every selected one by the same amount. Nothing while
+    /// another of the page's dialogs is asked for or open.
     void EditDateTime(int series);
     /// The context menu at the pointer.
     void ShowContextMenu();
@@ -227,8 +229,22 @@ private:
     void OnGridBeginEdit(int row, int col);
     /// Stores a typed name; false when the row is to show its previous text.
     bool OnGridEndEdit(int row, int col);
-    /// The index of the series the open edit was started on, -1 when it went.
-    int EditedSeries() const;
+    /// A series by object and identifier: its index moves with a sort or a
+    /// deletion. Compared, never followed: the series may have gone.
+    struct SSeriesRef
+    {
+        const TMeasSeries* object = nullptr;
+        TGuid guid;
+    };
+    SSeriesRef RefOf(int series) const;
+    /// The series' index now; -1 when it has gone.
+    int IndexOf(const SSeriesRef& ref) const;
+    /// Opens a dialog for a series once the click that asked for it is done,
+    /// unless one of the page's dialogs is asked for or open already.
+    void OpenDialogLater(int series, void (CTabGrid::*open)(int));
+    /// Shows one of the page's dialogs; its answer, or wxID_NONE when the
+    /// page went with its frame while the dialog was open.
+    int ShowPageDialog(wxDialog& dialog);
     void OnFocusChanged(int row, int col);
     void KeepFocusOnSeriesRow(int row, int col, bool onward);
     void OnLeftButton(wxMouseEvent& event);
@@ -263,6 +279,8 @@ private:
     wxString m_selectionText;
     /// A full refresh is queued.
     bool m_refreshQueued = false;
+    /// A refill is posted: the rows may show other series than their indexes name.
+    bool m_refillPosted = false;
     /// A follow of the grid's width is queued.
     bool m_followQueued = false;
     /// The focus row before the last focus change, and whether the pointer
@@ -274,12 +292,14 @@ private:
     /// put it until the release, whose click goes to that cell.
     bool m_leftButtonDown = false;
     std::function<void()> m_focusFixAfterRelease;
-    /// The series whose name is being typed, by object and identifier: a
-    /// refill may end the edit after the series moved or went. -1 as the
-    /// row when no edit of a name was started.
+    /// The series whose name is being typed: a refill may end the edit
+    /// after the series moved or went. -1 as the row when no edit of a name
+    /// was started.
     int m_editRow = -1;
-    const TMeasSeries* m_editSeries = nullptr;
-    TGuid m_editGuid;
+    SSeriesRef m_editSeries;
+    /// A comment or date and time dialog is queued or open: a click
+    /// meanwhile asks for no second one.
+    bool m_dialogAsked = false;
     /// The frame clock of the reports that open and close (made after the grid).
     std::unique_ptr<CSeriesCellAnimationTimer> m_animation;
     /// The paste waiting for the clipboard's owner; its answer finds nobody
