@@ -13,6 +13,7 @@
 #include "views/wx/TabGrid.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -268,6 +269,40 @@ TEST_F(CDateTimePageTest, ASeriesDeletedOrMovedBeforeItsDialogShowsIsFoundOrLeft
     ASSERT_EQ(doc.GetSeriesCount(), 3);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(doc.GetTime(2), kFirstTime + 3 * 3600) << "the series left stay as they were";
+}
+
+// The delete question's box runs an event loop of its own, in which a dialog
+// queued by a right-click just before would otherwise open on top of it.
+TEST_F(CDateTimePageTest, ADialogAskedJustBeforeAQuestionDoesNotOpenOverIt)
+{
+    LoadFive();
+    int asked = 0;
+    CDateTimeDlg::SetTestHook(
+        [&](CDateTimeDlg&)
+        {
+            ++asked;
+            return wxID_CANCEL;
+        });
+    services.onMessage = [this]
+    {
+        // A real modal loop, as the message box has, ended once the queue has run.
+        wxDialog question(page, wxID_ANY, L"Delete?");
+        question.CallAfter([&question] { question.CallAfter([&question] { question.EndModal(wxID_YES); }); });
+        question.ShowModal();
+    };
+    const wxPoint at = Driver().Centre(CTabGrid::SeriesRow(2), CTabGrid::colDateTime);
+    Driver().Mouse(wxEVT_RIGHT_DOWN, at);
+    Driver().Mouse(wxEVT_RIGHT_UP, at);
+    services.answers = {CUserPrompts::answerYes};
+    Key(WXK_DELETE);
+    Pump();
+    EXPECT_EQ(doc.GetSeriesCount(), 4);
+    EXPECT_EQ(asked, 0) << "no dialog over the question";
+
+    // The page asks again as usual afterwards.
+    services.onMessage = nullptr;
+    RightClick(CTabGrid::SeriesRow(1), CTabGrid::colDateTime);
+    EXPECT_EQ(asked, 1);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,6 +49,8 @@ public:
     {
         asked.push_back(textId);
         kinds.emplace_back(buttons, icon);
+        if (onMessage)
+            onMessage();
         if (answers.empty())
             return CUserPrompts::answerCancel;
         const CUserPrompts::NAnswer answer = answers.front();
@@ -67,6 +70,8 @@ public:
 
     std::uint32_t dtFormat = 0;
     std::deque<CUserPrompts::NAnswer> answers;
+    /// Runs while a question is asked, as the user would see it (a real box's loop).
+    std::function<void()> onMessage;
     std::vector<unsigned> asked;
     std::vector<std::pair<CUserPrompts::NButtons, CUserPrompts::NIcon>> kinds;
 };

@@ -7,6 +7,7 @@
 #include "menus/OwMenu.h"
 #include "menus/wx/OwMenuPopup.h"
 #include "platform/wx/ClipboardFetch.h"
+#include "platform/wx/ModalDialogs.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/DateTimeFormat.h"
@@ -782,8 +783,15 @@ void CTabGrid::OnGridRClick(int row, int col)
     // The menu and the dialog run loops of their own, in which the frame may
     // close and take the page and its grid along: they open once the grid's
     // button handler has returned, never beneath it.
+    CModalDialogs::Watch();
     if (col == colId)
-        CallAfter([this] { ShowContextMenu(); });
+        CallAfter(
+            [this]
+            {
+                // A question asked meanwhile (a key's Delete) runs the queue in its own loop.
+                if (!CModalDialogs::IsAnyOpen())
+                    ShowContextMenu();
+            });
     else if (col == colDateTime)
         OpenDialogLater(series, &CTabGrid::EditDateTime);
 }
@@ -794,11 +802,14 @@ void CTabGrid::OpenDialogLater(int series, void (CTabGrid::*open)(int))
         return;
     m_dialogAsked = true;
     // By the time it opens, a key may have deleted or moved the series.
+    CModalDialogs::Watch();
     CallAfter(
         [this, open, ref = RefOf(series)]
         {
             m_dialogAsked = false;
-            (this->*open)(IndexOf(ref));
+            // Never on top of a question asked meanwhile, in whose loop this runs.
+            if (!CModalDialogs::IsAnyOpen())
+                (this->*open)(IndexOf(ref));
         });
 }
 
