@@ -124,7 +124,13 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
 
     const int fd = CFileSystemCalls::Current().Open(path.c_str(), flags, 0666);
     if (fd < 0)
+    {
+        // A port held in exclusive mode (TIOCEXCL) refuses everyone else but
+        // root with EBUSY: in use, as the lock below reports it for root.
+        if (port != 0 && errno == EBUSY)
+            ThrowError(errAccessDenied, EBUSY);
         ThrowSystemError(errno);
+    }
 
     struct stat info
     {
@@ -192,6 +198,11 @@ void CFileStream::Close()
     if ((GetOpenFlags() & ofWrite) && !m_bTerminal && CFileSystemCalls::Current().Sync(m_hFile) != 0 &&
         !IsIgnorableSyncError(errno))
         error = errno;
+    // Exclusive mode outlives the descriptor where the terminal stays (a
+    // pseudo-terminal whose master is open): the next opener, unless root,
+    // would find the port busy.
+    if (m_bTerminal)
+        ioctl(m_hFile, TIOCNXCL);
     if (::close(m_hFile) != 0 && error == 0 && errno != EINTR)
         error = errno;
     CloseDescriptors();
