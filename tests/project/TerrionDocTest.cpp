@@ -330,7 +330,8 @@ TEST_F(TerrionDocTest, RealFullAndReadOnlyFileSystemsSayWhy)
                                         });
     const auto readOnly =
         WithOwnFileSystem(mounted, MS_RDONLY, "size=64k", [&] { return SaveError(target); });
-    ASSERT_TRUE(full && readOnly) << "no file system of the test's own can be mounted here";
+    ASSERT_TRUE(full && readOnly)
+        << "no file system of the test's own can be mounted here (scripts/test.sh leaves this case out then)";
     EXPECT_EQ(*full, NotSaved(target, L" (error 112)\nNo space left on device"));
     EXPECT_EQ(*readOnly, NotSaved(target, L" (error 5)\nRead-only file system"));
 }
