@@ -1,6 +1,7 @@
 #include "streams/AtomicFileWriter.h"
 
 #include "streams/FileException.h"
+#include "streams/FileSystemCalls.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
@@ -74,7 +75,8 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target) : m_targetName(
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt)
     {
         m_temp = m_target + "." + RandomSuffix();
-        m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd =
+            CFileSystemCalls::Current().Open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno != EEXIST)
             Fail(errno);
     }
@@ -127,7 +129,7 @@ void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
     std::size_t done = 0;
     while (done < bytes.size())
     {
-        const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = CFileSystemCalls::Current().Write(m_fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -142,7 +144,8 @@ void CAtomicFileWriter::Commit()
 {
     if (m_fd < 0 || m_committed)
         CFileException::ThrowOsError(errInvalidHandle, m_targetName);
-    if (fsync(m_fd) != 0)
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    if (calls.Sync(m_fd) != 0)
         Fail(errno);
     const int fd = m_fd;
     m_fd = -1;
@@ -153,9 +156,10 @@ void CAtomicFileWriter::Commit()
     m_committed = true;
     // The rename itself reaches the disk with the folder; a folder that
     // cannot be synced (some file systems refuse) leaves the rename done.
-    if (const int dir = open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0)
+    if (const int dir = calls.Open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        dir >= 0)
     {
-        fsync(dir);
+        calls.Sync(dir);
         close(dir);
     }
 }

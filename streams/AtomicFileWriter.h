@@ -6,7 +6,8 @@
 // replaced and the link stays. An existing target's permissions (and, where
 // allowed, owner and group) pass to the new file; a new file gets the
 // permissions any new file gets, without touching the process's umask.
-// Whatever goes wrong, the temporary file is removed.
+// Whatever goes wrong, the temporary file is removed. Opening, writing and
+// syncing go through CFileSystemCalls, where tests make them fail.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "streams/AsciiCase.h"
 #include "streams/ComPortMap.h"
 #include "streams/FileException.h"
+#include "streams/FileSystemCalls.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
@@ -121,9 +122,15 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         }
     }
 
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int fd = CFileSystemCalls::Current().Open(path.c_str(), flags, 0666);
     if (fd < 0)
+    {
+        // A port held in exclusive mode (TIOCEXCL) refuses everyone else but
+        // root with EBUSY: in use, as the lock below reports it for root.
+        if (port != 0 && errno == EBUSY)
+            ThrowError(errAccessDenied, EBUSY);
         ThrowSystemError(errno);
+    }
 
     struct stat info
     {
@@ -188,8 +195,14 @@ void CFileStream::Close()
         ThrowError(errInvalidHandle);
     int error = 0;
     // A failed sync or close means written data may be lost: report it.
-    if ((GetOpenFlags() & ofWrite) && !m_bTerminal && fsync(m_hFile) != 0 && !IsIgnorableSyncError(errno))
+    if ((GetOpenFlags() & ofWrite) && !m_bTerminal && CFileSystemCalls::Current().Sync(m_hFile) != 0 &&
+        !IsIgnorableSyncError(errno))
         error = errno;
+    // Exclusive mode outlives the descriptor where the terminal stays (a
+    // pseudo-terminal whose master is open): the next opener, unless root,
+    // would find the port busy.
+    if (m_bTerminal)
+        ioctl(m_hFile, TIOCNXCL);
     if (::close(m_hFile) != 0 && error == 0 && errno != EINTR)
         error = errno;
     CloseDescriptors();
@@ -201,7 +214,7 @@ void CFileStream::Flush()
 {
     if (!(GetOpenFlags() & ofWrite) || m_hFile == -1)
         return;
-    const int result = m_bTerminal ? tcdrain(m_hFile) : fsync(m_hFile);
+    const int result = m_bTerminal ? tcdrain(m_hFile) : CFileSystemCalls::Current().Sync(m_hFile);
     if (result != 0 && !IsIgnorableSyncError(errno))
         ThrowSystemError(errno);
 }
@@ -377,7 +390,7 @@ int CFileStream::Write(const void* buffer, int length)
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     const int done = Transfer(true, length,
                               [this, bytes](std::size_t offset, std::size_t count)
-                              { return ::write(m_hFile, bytes + offset, count); });
+                              { return CFileSystemCalls::Current().Write(m_hFile, bytes + offset, count); });
     if (done == 0)
         SetError(errTimeout);
     return done;

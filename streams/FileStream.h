@@ -6,7 +6,8 @@
 // write time-out. Abort() wakes a read or write blocked in another thread and
 // discards nothing. A terminal that was hung up (its adapter pulled out)
 // fails a read or write at once with error 1117 (I/O device error), and
-// counts as lost (IsLineLost) until it is opened again.
+// counts as lost (IsLineLost) until it is opened again. Opening, writing and
+// syncing go through CFileSystemCalls, where tests make them fail.
 
 #include "streams/IoStream.h"
 

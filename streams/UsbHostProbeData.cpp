@@ -14,13 +14,14 @@ namespace StreamIO
 namespace
 {
 
-constexpr int kHeader = 2;
+// (the control channel's reports have a longer header of their own)
+constexpr int kDataHeader = 2;
 // Input reports are read in slices, so Abort() is seen within this time.
 constexpr int kSliceMs = 20;
 
 } // namespace
 
-CUsbHostProbeData::CUsbHostProbeData() : CUsbHostProbeChannel(CUsbHostProbeManager::chData, kHeader)
+CUsbHostProbeData::CUsbHostProbeData() : CUsbHostProbeChannel(CUsbHostProbeManager::chData, kDataHeader)
 {
 }
 
@@ -61,7 +62,7 @@ int CUsbHostProbeData::Read(void* buffer, int length)
         if (size < 0)
             ThrowError(errGenFailure);
         size = std::min(size, m_nReportLength);
-        if (size <= kHeader)
+        if (size <= kDataHeader)
         {
             if (m_nReadTimeoutMs == 0)
             {
@@ -79,9 +80,9 @@ int CUsbHostProbeData::Read(void* buffer, int length)
             continue;
         }
         m_nLastSequence = sequence;
-        const int payload = std::min(m_report[1] & 0x0F, size - kHeader);
+        const int payload = std::min(m_report[1] & 0x0F, size - kDataHeader);
         const int take = std::min(length - got, payload);
-        std::memcpy(out + got, m_report.data() + kHeader, static_cast<std::size_t>(take));
+        std::memcpy(out + got, m_report.data() + kDataHeader, static_cast<std::size_t>(take));
         got += take;
         HoldRest(take, payload);
     }

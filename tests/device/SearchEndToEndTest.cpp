@@ -6,7 +6,9 @@
 #include "tests/device/TerrionEndToEnd.h"
 #include "tests/simulator/TerrionTcpSimulator.h"
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace TerrionTest
 {
@@ -66,17 +68,32 @@ TEST(SearchEndToEnd, FindsTheSimulatedTerrionAndHandsOverAWorkingDriver)
     callback.found.clear(); // the driver closes its port before the simulator goes
 }
 
+/// A simulated Terrion on the instrument's port of the first loopback address
+/// where that port is free (in a chroot another program of the machine may
+/// hold it on 127.0.0.1); null when it is taken on all that were tried.
+std::unique_ptr<CTerrionTcpSimulator> OnAFreeLoopbackAddress(const CTerrionScenario& scenario,
+                                                             std::string& address)
+{
+    for (int host = 1; host <= 32; ++host)
+    {
+        address = "127.0.0." + std::to_string(host);
+        try
+        {
+            return std::make_unique<CTerrionTcpSimulator>(scenario, address);
+        }
+        catch (const std::runtime_error&)
+        {
+        }
+    }
+    return nullptr;
+}
+
 TEST(SearchEndToEnd, FindsTheInstrumentListeningOnTheNetworkPort)
 {
-    std::unique_ptr<CTerrionTcpSimulator> sim;
-    try
-    {
-        sim = std::make_unique<CTerrionTcpSimulator>(CTerrionScenario().AddSeries(4, {{80, false, 1, 0x10}}));
-    }
-    catch (const std::runtime_error& error)
-    {
-        GTEST_SKIP() << error.what() << " (the port is taken by another program)";
-    }
+    std::string address;
+    const auto sim = OnAFreeLoopbackAddress(CTerrionScenario().AddSeries(4, {{80, false, 1, 0x10}}), address);
+    ASSERT_NE(sim, nullptr) << "the instrument's port is taken on every loopback address tried";
+    const std::wstring ip(address.begin(), address.end());
 
     CRecordingCallback callback;
     Device::CDeviceSearch search(
@@ -84,18 +101,17 @@ TEST(SearchEndToEnd, FindsTheInstrumentListeningOnTheNetworkPort)
     Device::SSearchParams params;
     params.nType = Device::typeTerrion;
     params.nPort = Device::portEthernet;
-    params.strIpAddress = L"127.0.0.1";
+    params.strIpAddress = ip;
     search.Run(params);
 
     ASSERT_EQ(callback.found.size(), 1u);
     EXPECT_EQ(callback.ends, 1);
-    EXPECT_EQ(callback.texts, (std::vector<std::wstring>{
-                                  L"Search Terrion device on Ethernet 127.0.0.1...",
-                                  L"Search Terrion device on Ethernet 127.0.0.1...\r\n Terrion   Serial: "
-                                  L"TN12-345-6789"}));
+    const std::wstring searching = L"Search Terrion device on Ethernet " + ip + L"...";
+    EXPECT_EQ(callback.texts,
+              (std::vector<std::wstring>{searching, searching + L"\r\n Terrion   Serial: TN12-345-6789"}));
     Device::CVnDevice& device = *callback.found[0];
     EXPECT_EQ(device.GetPortType(), Device::portEthernet);
-    EXPECT_EQ(device.GetPortName(), L"IP:127.0.0.1:3728");
+    EXPECT_EQ(device.GetPortName(), L"IP:" + ip + L":3728");
     const std::vector<std::uint8_t> received = sim->Received();
     EXPECT_EQ(std::string(received.begin(), received.end()), "\x10@ID@\r");
 

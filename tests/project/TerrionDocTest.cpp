@@ -9,10 +9,12 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "streams/TextCodec.h"
+#include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cstdio>
 #include <fcntl.h>
@@ -44,6 +46,21 @@ protected:
             files.push_back(entry.path().filename());
         std::sort(files.begin(), files.end());
         return files;
+    }
+
+    /// The error a save to path shows, empty when the save succeeds.
+    std::wstring SaveError(const fs::path& path)
+    {
+        ui.errors.clear();
+        if (doc.SaveFile(path.wstring()))
+            return std::wstring();
+        return ui.errors.empty() ? L"(failed without a message)" : ui.errors.back();
+    }
+    /// What a failed save to path says, tail being its number and cause.
+    static std::wstring NotSaved(const fs::path& path, const std::wstring& tail)
+    {
+        return Resources::CStringTable::Text(Resources::Ids::kProjectNotSaved) + L"\n" + path.wstring() +
+               tail;
     }
 
     CTempDir temp;
@@ -164,6 +181,63 @@ TEST_F(TerrionDocTest, FailedSaveAsKeepsThePath)
     EXPECT_EQ(FilesInTemp(), (std::vector<fs::path>{"a.vnr", "folder.vnr"}));
 }
 
+// A failed save names the file, the Win32 number it always showed, and the
+// system's own words for the cause, which the number alone does not tell
+// (a directory at the path and a read-only disk both are error 5).
+TEST_F(TerrionDocTest, AFailedSaveSaysWhyInTheSystemsWords)
+{
+    doc.AddSeries({ObjectA(), ObjectB()}, false);
+    fs::create_directory(temp / "folder.vnr");
+    std::ofstream(temp / "plain") << "a file, not a folder";
+
+    struct SCase
+    {
+        fs::path path;
+        const wchar_t* tail;
+    };
+    const SCase cases[] = {
+        {temp / "folder.vnr", L" (error 5)\nIs a directory"},
+        {temp / "missing" / "p.vnr", L" (error 2)\nNo such file or directory"},
+        {temp / "plain" / "p.vnr", L" (error 3)\nNot a directory"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(SaveError(c.path), NotSaved(c.path, c.tail));
+}
+
+// A full disk refuses the write or the sync, a read-only one the new file;
+// the save says so, keeps the old file and leaves nothing beside it.
+TEST_F(TerrionDocTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy)
+{
+    const fs::path target = temp / "p.vnr";
+    doc.AddSeries({ObjectA(), ObjectB()}, false);
+    ASSERT_TRUE(doc.SaveFile(target.wstring()));
+    const TBytes old = ReadFile(target);
+    doc.SetComment(0, L"not saved");
+
+    struct SCase
+    {
+        CFailingFileSystemCalls::SFailures failures;
+        const wchar_t* tail;
+    };
+    const SCase cases[] = {
+        {{.write = ENOSPC}, L" (error 112)\nNo space left on device"},
+        {{.sync = ENOSPC}, L" (error 112)\nNo space left on device"},
+        {{.open = EROFS}, L" (error 5)\nRead-only file system"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::wstring error;
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            error = SaveError(target);
+        }
+        EXPECT_EQ(error, NotSaved(target, c.tail));
+        EXPECT_EQ(ReadFile(target), old) << error;
+        EXPECT_EQ(FilesInTemp(), std::vector<fs::path>{"p.vnr"}) << error;
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
 /// Writes text into an existing file, false when it cannot.
 bool WriteProcFile(const char* path, const std::string& text)
 {
@@ -208,7 +282,7 @@ std::optional<std::wstring> WithOwnFileSystem(const fs::path& folder, unsigned l
     {
         close(pipeFds[0]);
         if (!OwnMountNamespace() || mount("tmpfs", folder.c_str(), "tmpfs", flags, options) != 0)
-            _exit(77);
+            _exit(1);
         const std::string text = StreamIO::CTextCodec::ToUtf8(action());
         const bool written = write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
         _exit(written ? 0 : 1);
@@ -238,52 +312,28 @@ void FillUp(const fs::path& folder)
     std::fclose(filler);
 }
 
-// A failed save names the file, the Win32 number it always showed, and the
-// system's own words for the cause, which the number alone does not tell
-// (a directory at the path and a read-only folder both are error 5).
-TEST_F(TerrionDocTest, AFailedSaveSaysWhyInTheSystemsWords)
+// The same words come from a real full disk and a real read-only one: small
+// file systems of the test's own, mounted where the machine allows it.
+// scripts/test.sh leaves this case out, saying so, where its probe finds that
+// it does not (a chroot, a container without the rights).
+TEST_F(TerrionDocTest, RealFullAndReadOnlyFileSystemsSayWhy)
 {
     doc.AddSeries({ObjectA(), ObjectB()}, false);
-    fs::create_directory(temp / "folder.vnr");
-    std::ofstream(temp / "plain") << "a file, not a folder";
-    const std::wstring heading = Resources::CStringTable::Text(Resources::Ids::kProjectNotSaved);
-    const auto message = [&](const fs::path& path, const std::wstring& tail)
-    { return heading + L"\n" + path.wstring() + tail; };
-    const auto save = [&](const fs::path& path)
-    {
-        ui.errors.clear();
-        EXPECT_FALSE(doc.SaveFile(path.wstring())) << path;
-        return ui.errors.empty() ? std::wstring() : ui.errors.back();
-    };
-
-    struct SCase
-    {
-        fs::path path;
-        const wchar_t* tail;
-    };
-    const SCase cases[] = {
-        {temp / "folder.vnr", L" (error 5)\nIs a directory"},
-        {temp / "missing" / "p.vnr", L" (error 2)\nNo such file or directory"},
-        {temp / "plain" / "p.vnr", L" (error 3)\nNot a directory"},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(save(c.path), message(c.path, c.tail));
-
-    // A full disk and a read-only mount, on a small file system of their own.
     const fs::path mounted = temp / "mounted";
     fs::create_directory(mounted);
+    const fs::path target = mounted / "p.vnr";
     const auto full = WithOwnFileSystem(mounted, 0, "size=64k",
                                         [&]
                                         {
                                             FillUp(mounted);
-                                            return save(mounted / "p.vnr");
+                                            return SaveError(target);
                                         });
     const auto readOnly =
-        WithOwnFileSystem(mounted, MS_RDONLY, "size=64k", [&] { return save(mounted / "p.vnr"); });
-    if (!full || !readOnly)
-        GTEST_SKIP() << "no file system of our own can be mounted here";
-    EXPECT_EQ(*full, message(mounted / "p.vnr", L" (error 112)\nNo space left on device"));
-    EXPECT_EQ(*readOnly, message(mounted / "p.vnr", L" (error 5)\nRead-only file system"));
+        WithOwnFileSystem(mounted, MS_RDONLY, "size=64k", [&] { return SaveError(target); });
+    ASSERT_TRUE(full && readOnly)
+        << "no file system of the test's own can be mounted here (scripts/test.sh leaves this case out then)";
+    EXPECT_EQ(*full, NotSaved(target, L" (error 112)\nNo space left on device"));
+    EXPECT_EQ(*readOnly, NotSaved(target, L" (error 5)\nRead-only file system"));
 }
 
 // A file the system will not let the program read is reported with the

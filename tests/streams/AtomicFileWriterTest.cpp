@@ -4,12 +4,14 @@
 #include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
 #include "streams/Win32Error.h"
+#include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/OsErrorOf.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,47 @@ TEST_F(AtomicFileWriterTest, EveryFailureLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(TerrionTest::OsErrorOf([&] { CAtomicFileWriter((m_dir / "none" / "x.vnr").wstring()); }),
               StreamIO::errFileNotFound);
     EXPECT_EQ(CAtomicFileWriter::WriteFile(L"", kNew), StreamIO::errInvalidName);
+}
+
+// A full disk refuses the write or the sync, a read-only one the temporary
+// file: the error says which, and the target stays as it was, alone.
+TEST_F(AtomicFileWriterTest, AFullOrReadOnlyDiskLeavesTheTargetAlone)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    const fs::path target = m_dir / "keep.vnr";
+    WriteText(target, "old");
+
+    struct SCase
+    {
+        CFailingFileSystemCalls::SFailures failures;
+        int osError;
+        int systemError;
+    };
+    const SCase cases[] = {
+        {{.write = ENOSPC}, StreamIO::errDiskFull, ENOSPC},
+        {{.sync = ENOSPC}, StreamIO::errDiskFull, ENOSPC},
+        {{.sync = EIO}, StreamIO::errIoDevice, EIO},
+        {{.open = EROFS}, StreamIO::errAccessDenied, EROFS},
+    };
+    for (const SCase& c : cases)
+    {
+        const CFailingFileSystemCalls failing(c.failures);
+        try
+        {
+            CAtomicFileWriter writer(target.wstring());
+            writer.Write(kNew);
+            writer.Commit();
+            ADD_FAILURE() << "written despite errno " << c.systemError;
+        }
+        catch (const StreamIO::CFileException& e)
+        {
+            EXPECT_EQ(e.GetOsError(), c.osError);
+            EXPECT_EQ(e.GetSystemError(), c.systemError);
+            EXPECT_EQ(e.GetFileName(), target.wstring());
+        }
+        EXPECT_EQ(ReadText(target), "old") << c.systemError;
+        EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"}) << c.systemError;
+    }
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 #include "streams/Rs232Stream.h"
 #include "streams/FileException.h"
 #include "streams/Win32Error.h"
+#include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/OsErrorOf.h"
 #include "tests/support/PtyPair.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -247,6 +253,23 @@ TEST_F(Rs232StreamTest, SecondOpenOfTheSamePortFails)
     }
     first.Close();
     EXPECT_NO_THROW(CRs232Stream(kPort, ofRead | ofWrite, nullptr));
+
+    // Root passes exclusive mode, so the lock refuses it; anyone else is
+    // refused by the open itself, with EBUSY, and hears the same.
+    {
+        const TerrionTest::CFailingFileSystemCalls busy({.open = EBUSY});
+        EXPECT_EQ(TerrionTest::OsErrorOf([] { CRs232Stream(kPort, ofRead | ofWrite, nullptr); }),
+                  errAccessDenied);
+    }
+
+    // Closed, the port gives exclusive mode up, which a pseudo-terminal would
+    // otherwise keep for the next opener.
+    const int slave = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0) << std::strerror(errno);
+    int exclusive = -1;
+    EXPECT_EQ(ioctl(slave, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    close(slave);
 }
 
 TEST_F(Rs232StreamTest, AbortWakesABlockedRead)
