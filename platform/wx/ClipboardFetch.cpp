@@ -114,7 +114,7 @@ struct SClipboardFetchCallbacks
             fetch->Arrived(format, std::move(bytes));
             break;
         }
-        fetch->Answered();
+        fetch->AskNext();
     }
 
     static void Text(GtkClipboard*, const gchar* text, gpointer tag)
@@ -123,7 +123,7 @@ struct SClipboardFetchCallbacks
         if (CClipboardFetch* fetch = FetchTags::Find(tag))
         {
             fetch->Arrived(CClipboardData::kUnicodeText, ToUtf16Block(text));
-            fetch->Answered();
+            fetch->AskNext();
         }
     }
 
@@ -133,7 +133,7 @@ struct SClipboardFetchCallbacks
         {
             if (std::vector<std::uint8_t> dib = ToDib(image); !dib.empty())
                 fetch->Arrived(CClipboardData::kBitmap, std::move(dib));
-            fetch->Answered();
+            fetch->AskNext();
         }
     }
 
@@ -154,7 +154,6 @@ CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TDone done,
         g_timeout_add(static_cast<guint>(timeout.count()), SClipboardFetchCallbacks::TimedOut, m_tag);
     // The list of targets itself, not GTK's cache of it. When this program
     // owns the clipboard the answer comes within this call.
-    m_pending = 1;
     gtk_clipboard_request_contents(SystemClipboard(), gdk_atom_intern_static_string("TARGETS"),
                                    SClipboardFetchCallbacks::Targets, m_tag);
     // An answer already in leaves nothing to wait for: the windows stay as
@@ -175,58 +174,55 @@ void CClipboardFetch::TargetsArrived(GtkSelectionData* targets)
 {
     if (m_finished)
         return;
-    // The targets' answer counts until the last request has gone out: an
-    // answer that comes within a request must not find the count at zero.
     for (const std::wstring& format : m_formats)
-        AskFor(format, targets);
-    Answered();
+        if (IsOffered(format, targets))
+            m_offered.push_back(format);
+    AskNext();
 }
 
-void CClipboardFetch::AskFor(const std::wstring& format, GtkSelectionData* targets)
+bool CClipboardFetch::IsOffered(const std::wstring& format, GtkSelectionData* targets)
 {
-    if (m_finished)
-        return;
     if (format == CClipboardData::kUnicodeText)
-    {
-        if (!gtk_selection_data_targets_include_text(targets))
-            return;
-        ++m_pending;
-        gtk_clipboard_request_text(SystemClipboard(), SClipboardFetchCallbacks::Text, m_tag);
-        return;
-    }
+        return gtk_selection_data_targets_include_text(targets);
     if (format == CClipboardData::kBitmap)
-    {
-        if (!gtk_selection_data_targets_include_image(targets, FALSE))
-            return;
-        ++m_pending;
-        gtk_clipboard_request_image(SystemClipboard(), SClipboardFetchCallbacks::Image, m_tag);
-        return;
-    }
+        return gtk_selection_data_targets_include_image(targets, FALSE);
     GdkAtom* atoms = nullptr;
     gint count = 0;
     if (!gtk_selection_data_get_targets(targets, &atoms, &count))
-        return;
+        return false;
     const GdkAtom wanted = AtomOf(format);
     bool offered = false;
     for (gint i = 0; i < count; ++i)
         offered = offered || atoms[i] == wanted;
     g_free(atoms);
-    if (!offered)
+    return offered;
+}
+
+void CClipboardFetch::AskNext()
+{
+    if (m_finished)
         return;
-    ++m_pending;
-    gtk_clipboard_request_contents(SystemClipboard(), wanted, SClipboardFetchCallbacks::Contents, m_tag);
+    if (m_next == m_offered.size())
+    {
+        Finish();
+        return;
+    }
+    // One request at a time: of two under way at once, GTK now and then
+    // hands one back empty, as if the owner had refused it.
+    const std::wstring& format = m_offered[m_next++];
+    if (format == CClipboardData::kUnicodeText)
+        gtk_clipboard_request_text(SystemClipboard(), SClipboardFetchCallbacks::Text, m_tag);
+    else if (format == CClipboardData::kBitmap)
+        gtk_clipboard_request_image(SystemClipboard(), SClipboardFetchCallbacks::Image, m_tag);
+    else
+        gtk_clipboard_request_contents(SystemClipboard(), AtomOf(format), SClipboardFetchCallbacks::Contents,
+                                       m_tag);
 }
 
 void CClipboardFetch::Arrived(const std::wstring& format, std::vector<std::uint8_t> bytes)
 {
     if (!m_finished)
         m_snapshot.Set(format, std::move(bytes));
-}
-
-void CClipboardFetch::Answered()
-{
-    if (!m_finished && --m_pending == 0)
-        Finish();
 }
 
 void CClipboardFetch::TimedOut()

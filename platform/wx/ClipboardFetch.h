@@ -15,6 +15,7 @@
 #include <wx/event.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,10 +50,10 @@ private:
     friend struct SClipboardFetchCallbacks;
 
     void TargetsArrived(GtkSelectionData* targets);
-    void AskFor(const std::wstring& format, GtkSelectionData* targets);
+    static bool IsOffered(const std::wstring& format, GtkSelectionData* targets);
+    /// Asks for the next offered format once the answer before is in; finishes after the last.
+    void AskNext();
     void Arrived(const std::wstring& format, std::vector<std::uint8_t> bytes);
-    /// One answer fewer to wait for.
-    void Answered();
     void TimedOut();
     /// Every answer is in, or the time is up: done runs from the event loop.
     void Finish();
@@ -64,6 +65,7 @@ private:
     Platform::CClipboardData m_snapshot;
     void* m_tag = nullptr;
     unsigned m_timeoutSource = 0;
-    int m_pending = 0;
+    std::vector<std::wstring> m_offered; ///< the asked formats the owner offers
+    std::size_t m_next = 0;              ///< how many of them were asked for
     bool m_finished = false;
 };
