@@ -29,6 +29,8 @@ public:
     const std::wstring& Format() const { return m_format; }
     /// The last known answer; never asks the clipboard.
     bool HoldsFormat() const { return m_holds; }
+    /// Whether the owner has been asked and has not answered yet.
+    bool IsAsking() const { return m_asking; }
     /// This program has just put data on the clipboard.
     void NoteWritten(const Platform::CClipboardData& data);
     /// Asks the clipboard's owner for its formats; the flag changes when the

@@ -13,6 +13,7 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionDoc.h"
 #include "grid/GridCtrl.h"
+#include "platform/wx/InputHold.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/platform_wx/XClipboardOwner.h"
 #include "tests/support/NativeWindows.h"
@@ -100,12 +101,19 @@ protected:
 
     CGridCtrl& Grid() { return Frame().ChildView()->GridPage()->Grid(); }
 
-    /// Runs action from the event loop a little after now, while the paste
-    /// started next waits for the other client.
+    /// Runs action from the event loop once the paste started next waits for
+    /// the other client with the input held off.
     void DuringTheWait(std::function<void()> action)
     {
-        m_during.Bind(wxEVT_TIMER, [action = std::move(action)](wxTimerEvent&) { action(); });
-        m_during.StartOnce(200);
+        m_during.Bind(wxEVT_TIMER,
+                      [this, action = std::move(action)](wxTimerEvent&)
+                      {
+                          if (!CInputHold::IsHeld())
+                              return;
+                          m_during.Stop();
+                          action();
+                      });
+        m_during.Start(20);
     }
 
     CXClipboardOwner m_owner{TERRION_X_CLIPBOARD_OWNER};

@@ -30,7 +30,9 @@ protected:
     /// some idle time more; how many requests the owner has had by then.
     int Settle(const CClipboardWatch& watch, bool holds)
     {
-        EXPECT_TRUE(PumpEventsUntil([&] { return watch.HoldsFormat() == holds; })) << "waiting for " << holds;
+        // A change of owner heard while asking is asked about once the answer is in.
+        EXPECT_TRUE(PumpEventsUntil([&] { return watch.HoldsFormat() == holds && !watch.IsAsking(); }))
+            << "waiting for " << holds;
         PumpEventsFor(150ms);
         return m_owner.Requests();
     }
