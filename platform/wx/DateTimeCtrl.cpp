@@ -144,19 +144,26 @@ bool CDateTimeCtrl::GetValue(std::tm* value) const
 bool CDateTimeCtrl::IsTextValid() const
 {
     std::tm value{};
-    return GetValue(&value);
+    return !m_refused && GetValue(&value);
+}
+
+void CDateTimeCtrl::SetRefused(bool refused)
+{
+    m_refused = refused;
+    UpdateMark();
 }
 
 void CDateTimeCtrl::UpdateMark()
 {
     std::tm value{};
-    const bool valid = GetValue(&value);
-    if (valid)
+    const bool named = GetValue(&value);
+    if (named)
         m_value = value;
-    if (m_marked == !valid)
+    const bool marked = !named || m_refused;
+    if (m_marked == marked)
         return;
-    m_marked = !valid;
-    m_field->SetBackgroundColour(valid ? wxNullColour : kMarkColour);
+    m_marked = marked;
+    m_field->SetBackgroundColour(marked ? kMarkColour : wxNullColour);
     m_field->Refresh();
 }
 
@@ -203,7 +210,9 @@ void CDateTimeCtrl::Step(int steps)
     const int element =
         std::clamp(FieldHasFocus() ? ElementAtCaret() : m_lastElement, 0, static_cast<int>(spans.size()) - 1);
     CDatePicture::Step(spans[static_cast<std::size_t>(element)].element, steps, &value);
-    SetValue(value);
+    m_value = value;
+    // As typed: the owner hears of the change.
+    m_field->SetValue(CDatePicture::Format(m_picture, m_value));
     // The stepped element stays selected, for the next step or for typing over it.
     value = m_value;
     CDatePicture::Parse(m_picture, m_field->GetValue().ToStdWstring(), &value, &spans);

@@ -5,7 +5,8 @@
 // process locale; a date drops a calendar down, a time has an up-down button.
 // The Up and Down keys and the button step the element under the caret. Text
 // that is no valid date or time in the picture is marked, and the field's
-// value is then not taken for any other date or time.
+// value is then not taken for any other date or time; so is a value the owner
+// refuses.
 
 #include <wx/calctrl.h>
 #include <wx/panel.h>
@@ -36,7 +37,12 @@ public:
     /// The value the text names; false, with *value untouched, when the text
     /// is no valid date or time in the picture.
     bool GetValue(std::tm* value) const;
+    /// The text names a value, and the owner has not refused it.
     bool IsTextValid() const;
+    /// Marks the field while `refused`, as a text that names no value, for a
+    /// value the owner cannot take with its other fields (a time of day the
+    /// clock skips on the picked date).
+    void SetRefused(bool refused);
 
     /// Moves the element under the caret (or where the caret last was) by
     /// `steps`; a text that names no value is left as it is.
@@ -58,7 +64,7 @@ private:
 
     /// The calendar picked a day: the text shows it, the time of day kept.
     void PickDate(int year, int month, int day);
-    /// Marks the field while its text names no value.
+    /// Marks the field while its text names no value or the value is refused.
     void UpdateMark();
     /// The index of the picture's element under the caret or the selection.
     int ElementAtCaret() const;
@@ -75,4 +81,5 @@ private:
     /// The element the caret stood in when the field lost the focus.
     int m_lastElement = 0;
     bool m_marked = false;
+    bool m_refused = false;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -79,6 +80,86 @@ TEST_F(CDateTimeShiftTest, TheOffsetReachesThePickedWallClockTime)
         SLocal shown;
         ASSERT_TRUE(CDateTimeShift::ToLocal(c.original + c.offset, &shown)) << c.what;
         EXPECT_EQ(shown, c.picked) << c.what;
+    }
+}
+
+TEST_F(CDateTimeShiftTest, AClockTimeShownTwiceTakesTheOriginalsDaylightSaving)
+{
+    struct SCase
+    {
+        const char* what;
+        std::int64_t original;
+        SLocal picked;
+        std::int64_t offset;
+    };
+    // On 27 October 2024 the clock shows 02:00 to 03:00 twice: summer time first.
+    constexpr std::int64_t kFirst = 1729989000;  // 02:30 CEST
+    constexpr std::int64_t kSecond = 1729992600; // 02:30 CET
+    constexpr std::int64_t kWinter = 1705282200; // 2024-01-15 02:30 CET
+    constexpr std::int64_t kSummer = 1721003400; // 2024-07-15 02:30 CEST
+    const SCase cases[] = {
+        {"the first 02:30 untouched", kFirst, {2024, 10, 27, 2, 30, 0}, 0},
+        {"the second 02:30 untouched", kSecond, {2024, 10, 27, 2, 30, 0}, 0},
+        {"seconds later in the first 02:30", kFirst, {2024, 10, 27, 2, 30, 15}, 15},
+        {"seconds earlier in the first 02:30", kFirst, {2024, 10, 27, 2, 29, 45}, -15},
+        {"seconds later in the second 02:30", kSecond, {2024, 10, 27, 2, 30, 15}, 15},
+        {"from winter to the repeated hour: the standard time one",
+         kWinter,
+         {2024, 10, 27, 2, 30, 0},
+         kSecond - kWinter},
+        {"from summer to the repeated hour: the summer time one",
+         kSummer,
+         {2024, 10, 27, 2, 30, 0},
+         kFirst - kSummer},
+        {"winter to summer, same clock time: whole days on the clock",
+         kWinter,
+         {2024, 7, 15, 2, 30, 0},
+         182 * 86400 - 3600},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(CDateTimeShift::Offset(c.original, c.picked), c.offset) << c.what;
+        SLocal shown;
+        ASSERT_TRUE(CDateTimeShift::ToLocal(c.original + c.offset, &shown)) << c.what;
+        EXPECT_EQ(shown, c.picked) << c.what;
+    }
+
+    // Asked for either instant, or for the earlier.
+    for (const auto& [dst, instant] : {std::pair{1, kFirst}, std::pair{0, kSecond}, std::pair{-1, kFirst}})
+    {
+        std::int64_t found = 0;
+        ASSERT_TRUE(CDateTimeShift::FromLocal({2024, 10, 27, 2, 30, 0}, &found, dst)) << dst;
+        EXPECT_EQ(found, instant) << dst;
+    }
+}
+
+TEST_F(CDateTimeShiftTest, AClockTimeSkippedInSpringNamesNoInstantAndMovesNothing)
+{
+    struct SCase
+    {
+        SLocal local;
+        bool onClock;
+    };
+    // On 31 March 2024 the clock goes from 02:00 straight to 03:00.
+    const SCase cases[] = {
+        {{2024, 3, 31, 1, 59, 59}, true},  {{2024, 3, 31, 2, 0, 0}, false}, {{2024, 3, 31, 2, 30, 0}, false},
+        {{2024, 3, 31, 2, 59, 59}, false}, {{2024, 3, 31, 3, 0, 0}, true},  {{2024, 3, 30, 2, 30, 0}, true},
+    };
+    constexpr std::int64_t kBefore = 1711845000; // 2024-03-31 01:30 CET
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.local.day << " March " << c.local.hour << ":" << c.local.minute
+                                        << ":" << c.local.second);
+        std::int64_t instant = 0;
+        EXPECT_EQ(CDateTimeShift::FromLocal(c.local, &instant), c.onClock);
+        if (!c.onClock)
+        {
+            EXPECT_EQ(CDateTimeShift::Offset(kBefore, c.local), 0) << "not stored as another time";
+            continue;
+        }
+        SLocal back;
+        ASSERT_TRUE(CDateTimeShift::ToLocal(instant, &back));
+        EXPECT_EQ(back, c.local);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/wx/DateTimeCtrl.h"
 #include "tests/grid/GridGuiPump.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TypedText.h"
 #include "tests/views/TabGridFixture.h"
 #include "views/DateTimeFormat.h"
@@ -18,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace
@@ -183,6 +185,130 @@ TEST_F(CDateTimePageTest, ATextThatNamesNoDateOrTimeIsRefusedInSightAndTheCorrec
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(refusedInSight) << "the field is marked and holds the focus";
         EXPECT_EQ(doc.GetTime(1) - before, c.moved);
+    }
+}
+
+TEST_F(CDateTimePageTest, OkOnTheUntouchedDialogInTheHourTheClockShowsTwiceMovesNothing)
+{
+    struct SCase
+    {
+        std::int64_t time;
+        const wchar_t* typed; ///< into the time field; null: nothing touched
+        std::int64_t moved;
+    };
+    // 27 October 2024: 02:30 summer time, and an hour later 02:30 standard time.
+    const SCase cases[] = {
+        {1729989000, nullptr, 0},
+        {1729992600, nullptr, 0},
+        {1729989000, L"2:30:15", 15},
+    };
+    LoadFive();
+    services.dtFormat = Patterns(2, 2);
+    const TerrionTest::CTempDir dir;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.time << " typed " << (c.typed ? c.typed : L"nothing"));
+        doc.SetTime(1, c.time);
+        doc.NotifyViews(nullptr, 1);
+        ASSERT_TRUE(doc.SaveFile((dir / "project.vnr").wstring()));
+        ASSERT_FALSE(doc.IsModified());
+        Pump();
+        wxString shown;
+        wxString start;
+        bool typed = true;
+        CDateTimeDlg::SetTestHook(
+            [&](CDateTimeDlg& dialog)
+            {
+                shown = dialog.ShownDate() + L" " + dialog.ShownTime();
+                start = dialog.DatePicker()->Field()->GetValue() + L" " +
+                        dialog.TimePicker()->Field()->GetValue();
+                if (c.typed)
+                    typed = TypeInto(*dialog.TimePicker()->Field(), c.typed);
+                return wxID_OK;
+            });
+        RightClick(CTabGrid::SeriesRow(1), CTabGrid::colDateTime);
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(shown, L"27/10/2024 2:30:00");
+        EXPECT_EQ(start, shown);
+        EXPECT_EQ(doc.GetTime(1) - c.time, c.moved);
+        EXPECT_EQ(doc.IsModified(), c.moved != 0) << "nothing new to save when nothing moved";
+    }
+}
+
+TEST_F(CDateTimePageTest, ATimeTheClockSkipsIsMarkedAndRefusedWhicheverFieldPutsItThere)
+{
+    using TAction = std::function<bool(CDateTimeDlg&)>;
+    const auto type = [](bool date, const wchar_t* text)
+    {
+        return [date, text](CDateTimeDlg& dialog)
+        { return TypeInto(*(date ? dialog.DatePicker() : dialog.TimePicker())->Field(), text); };
+    };
+    struct SCase
+    {
+        const char* what;
+        TAction first; ///< leaves a time the clock shows
+        TAction then;  ///< makes it 02:30 on 31 March 2024, when the clock goes from 02:00 to 03:00
+    };
+    const SCase cases[] = {
+        {"the time typed on that date", type(true, L"31/03/2024"), type(false, L"2:30:00")},
+        {"the date typed under that time", type(false, L"2:30:00"), type(true, L"31/03/2024")},
+        {"the hour stepped up into the gap",
+         [type](CDateTimeDlg& dialog)
+         { return type(true, L"31/03/2024")(dialog) && type(false, L"1:30:00")(dialog); },
+         [](CDateTimeDlg& dialog)
+         {
+             wxTextCtrl& field = *dialog.TimePicker()->Field();
+             field.SetInsertionPoint(0);
+             wxUIActionSimulator().Char(WXK_UP);
+             return PumpUntil([&field] { return field.GetValue() == L"2:30:00"; });
+         }},
+    };
+    LoadFive();
+    services.dtFormat = Patterns(2, 2);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        doc.SetTime(1, kFirstTime + 3600);
+        doc.NotifyViews(nullptr, 1);
+        Pump();
+        int asked = 0;
+        bool acted = false;
+        bool markedOnlyInTheGap = false;
+        bool refusedInSight = false;
+        bool mended = false;
+        wxColour plain;
+        CDateTimeDlg::SetTestHook(
+            [&](CDateTimeDlg& dialog)
+            {
+                CDateTimeCtrl& picker = *dialog.TimePicker();
+                wxTextCtrl& field = *picker.Field();
+                if (++asked == 1)
+                {
+                    plain = field.GetBackgroundColour();
+                    acted = c.first(dialog);
+                    const bool before = picker.IsTextValid() && field.GetBackgroundColour() == plain;
+                    acted = acted && c.then(dialog);
+                    markedOnlyInTheGap =
+                        before && !picker.IsTextValid() && field.GetBackgroundColour() != plain;
+                    return wxID_OK;
+                }
+                // OK was refused: the time field has the focus, its text selected to be typed over.
+                long from = 0;
+                long to = 0;
+                refusedInSight = dialog.IsModal() && PumpUntil([&picker] { return picker.FieldHasFocus(); });
+                field.GetSelection(&from, &to);
+                refusedInSight = refusedInSight && from == 0 && to == field.GetLastPosition();
+                mended = TypeInto(field, L"3:30:00") && picker.IsTextValid() &&
+                         field.GetBackgroundColour() == plain;
+                return wxID_OK;
+            });
+        RightClick(CTabGrid::SeriesRow(1), CTabGrid::colDateTime);
+        EXPECT_TRUE(acted);
+        EXPECT_TRUE(markedOnlyInTheGap) << "the time field is marked once the time falls in the gap";
+        EXPECT_EQ(asked, 2) << "OK refused once, then taken";
+        EXPECT_TRUE(refusedInSight);
+        EXPECT_TRUE(mended);
+        EXPECT_EQ(doc.GetTime(1), 1711848600) << "03:30 summer time on 31 March 2024";
     }
 }
 

@@ -42,6 +42,12 @@ bool FitToText(wxTextCtrl& field, wxWindow& outer, const std::wstring& text)
     return true;
 }
 
+CDateTimeShift::SLocal Picked(const std::tm& date, const std::tm& time)
+{
+    return CDateTimeShift::SLocal{date.tm_year + 1900, date.tm_mon + 1, date.tm_mday,
+                                  time.tm_hour,        time.tm_min,     time.tm_sec};
+}
+
 CDateTimeDlg::TTestHook& DateTimeTestHook()
 {
     static CDateTimeDlg::TTestHook hook;
@@ -96,6 +102,13 @@ CDateTimeDlg::CDateTimeDlg(wxWindow* parent, std::uint32_t dtFormat)
     ok->SetDefault();
     buttons->Add(ok, 0);
     Bind(wxEVT_BUTTON, &CDateTimeDlg::OnOk, this, wxID_OK);
+    // Either field's change can put the time into or out of the clock's gap.
+    Bind(wxEVT_TEXT,
+         [this](wxCommandEvent& event)
+         {
+             CheckOnClock();
+             event.Skip();
+         });
     m_hookTimer.SetOwner(this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnswerByHook(); });
 
@@ -178,6 +191,7 @@ void CDateTimeDlg::Start()
         CDateTimeFormat::ToLocalTime(static_cast<std::int64_t>(std::time(nullptr)), &start);
     m_datePicker->SetValue(start);
     m_timePicker->SetValue(start);
+    CheckOnClock();
 }
 
 void CDateTimeDlg::Finish()
@@ -190,13 +204,21 @@ void CDateTimeDlg::Finish()
         m_offset = 0;
         return;
     }
-    const CDateTimeShift::SLocal picked{date.tm_year + 1900, date.tm_mon + 1, date.tm_mday,
-                                        time.tm_hour,        time.tm_min,     time.tm_sec};
-    m_offset = CDateTimeShift::Offset(m_original, picked);
+    m_offset = CDateTimeShift::Offset(m_original, Picked(date, time));
+}
+
+void CDateTimeDlg::CheckOnClock()
+{
+    std::tm date{};
+    std::tm time{};
+    std::int64_t instant = 0;
+    m_timePicker->SetRefused(m_datePicker->GetValue(&date) && m_timePicker->GetValue(&time) &&
+                             !CDateTimeShift::FromLocal(Picked(date, time), &instant));
 }
 
 void CDateTimeDlg::OnOk(wxCommandEvent&)
 {
+    CheckOnClock();
     for (CDateTimeCtrl* picker : {m_datePicker, m_timePicker})
         if (!picker->IsTextValid())
         {

@@ -2,7 +2,8 @@
 // The dialog that picks a new date and time for a series: it shows the
 // series' current time stamp and two fields for the new one in the chosen
 // patterns, and returns the shift between them, which the page adds to every
-// selected series. OK is refused while a field's text is no date or time.
+// selected series. OK is refused while a field's text is no date or time,
+// or the time is one the clock skips on the picked date.
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -59,6 +60,8 @@ private:
     void Start();
     /// The offset from the new date and time.
     void Finish();
+    /// Refuses the time of day while the clock skips it on the picked date.
+    void CheckOnClock();
     /// OK ends the dialog only when both fields name a date and a time.
     void OnOk(wxCommandEvent& event);
     /// The hook's answer, as a click on that button.
