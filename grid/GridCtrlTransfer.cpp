@@ -10,6 +10,8 @@
 #include "grid/GridDropEffect.h"
 #include "platform/wx/ClipboardFetch.h"
 #include "platform/wx/WxClipboard.h"
+#include "platform/wx/WxUserPrompts.h"
+#include "resources/StringIds.h"
 
 namespace
 {
@@ -75,12 +77,16 @@ void CGridCtrl::HostReadClipboardText(std::function<void(const std::wstring* tex
         return;
     m_textFetch = std::make_unique<CClipboardFetch>(
         std::vector<std::wstring>{Platform::CClipboardData::kUnicodeText},
-        [this, done = std::move(done)](Platform::CClipboardData clipboard)
+        [this, done = std::move(done)](Platform::CClipboardData clipboard, CClipboardFetch::NOutcome outcome)
         {
             m_textFetch.reset();
             const std::vector<std::uint8_t>* block = clipboard.Find(Platform::CClipboardData::kUnicodeText);
             const std::wstring text = block ? CWxClipboard::TextOf(*block) : std::wstring();
             done(block ? &text : nullptr);
+            // Said last: the grid may go while the box is open.
+            if (outcome == CClipboardFetch::NOutcome::NoAnswer)
+                CWxUserPrompts().Ask(wxGetTopLevelParent(this), Resources::Ids::kClipboardNoAnswer,
+                                     CUserPrompts::buttonsOk, CUserPrompts::iconExclamation);
         });
 }
 

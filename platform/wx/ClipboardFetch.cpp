@@ -6,7 +6,12 @@
 #include <gtk/gtk.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <utility>
+
+// Last: Xlib's macros (None, Status) would rewrite what follows them.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace
 {
@@ -143,15 +148,47 @@ struct SClipboardFetchCallbacks
             fetch->TimedOut();
         return G_SOURCE_REMOVE;
     }
+
+    /// Sees every X event before GTK does; takes none.
+    static GdkFilterReturn XEvents(GdkXEvent* native, GdkEvent*, gpointer tag)
+    {
+        if (CClipboardFetch* fetch = FetchTags::Find(tag))
+        {
+            const XEvent& event = *static_cast<const XEvent*>(native);
+            if (event.type == SelectionNotify)
+                fetch->NoteXEvent(true, event.xselection.requestor);
+            else if (event.type == PropertyNotify)
+                fetch->NoteXEvent(false, event.xproperty.window);
+        }
+        return GDK_FILTER_CONTINUE;
+    }
 };
 
 CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TDone done,
                                  std::chrono::milliseconds timeout)
-    : m_formats(std::move(formats)), m_done(std::move(done))
+    : CClipboardFetch(std::move(formats),
+                      done ? TOutcomeDone([done = std::move(done)](CClipboardData snapshot, NOutcome)
+                                          { done(std::move(snapshot)); })
+                           : TOutcomeDone(),
+                      timeout)
+{
+}
+
+CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TOutcomeDone done,
+                                 std::chrono::milliseconds timeout)
+    : m_formats(std::move(formats)), m_done(std::move(done)), m_timeout(timeout),
+      m_lastHeard(std::chrono::steady_clock::now())
 {
     m_tag = FetchTags::Add(this);
-    m_timeoutSource =
-        g_timeout_add(static_cast<guint>(timeout.count()), SClipboardFetchCallbacks::TimedOut, m_tag);
+    ArmTimeout(m_timeout);
+    // GTK reports no progress of a large answer, which the owner hands over
+    // in chunks, each a property change on the window that took the answer.
+    // Elsewhere than on X the limit runs from the request.
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+    {
+        gdk_window_add_filter(nullptr, SClipboardFetchCallbacks::XEvents, m_tag);
+        m_watchingX = true;
+    }
     // The list of targets itself, not GTK's cache of it. When this program
     // owns the clipboard the answer comes within this call.
     gtk_clipboard_request_contents(SystemClipboard(), gdk_atom_intern_static_string("TARGETS"),
@@ -168,6 +205,8 @@ CClipboardFetch::~CClipboardFetch()
     FetchTags::Remove(m_tag);
     if (m_timeoutSource != 0)
         g_source_remove(m_timeoutSource);
+    if (m_watchingX)
+        gdk_window_remove_filter(nullptr, SClipboardFetchCallbacks::XEvents, m_tag);
 }
 
 void CClipboardFetch::TargetsArrived(GtkSelectionData* targets)
@@ -225,13 +264,43 @@ void CClipboardFetch::Arrived(const std::wstring& format, std::vector<std::uint8
         m_snapshot.Set(format, std::move(bytes));
 }
 
+void CClipboardFetch::NoteXEvent(bool answer, unsigned long window)
+{
+    if (m_finished)
+        return;
+    const bool known =
+        std::find(m_answerWindows.begin(), m_answerWindows.end(), window) != m_answerWindows.end();
+    // Other property changes (a window's title, the window manager's state)
+    // say nothing of the owner.
+    if (!answer && !known)
+        return;
+    if (answer && !known)
+        m_answerWindows.push_back(window);
+    m_lastHeard = std::chrono::steady_clock::now();
+}
+
+void CClipboardFetch::ArmTimeout(std::chrono::milliseconds after)
+{
+    m_timeoutSource =
+        g_timeout_add(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(after.count(), 1)),
+                      SClipboardFetchCallbacks::TimedOut, m_tag);
+}
+
 void CClipboardFetch::TimedOut()
 {
     m_timeoutSource = 0; // GTK removes the source itself
     if (m_finished)
         return;
+    const auto silent = std::chrono::steady_clock::now() - m_lastHeard;
+    if (silent < m_timeout)
+    {
+        // Heard from meanwhile: the limit counts from then.
+        ArmTimeout(std::chrono::ceil<std::chrono::milliseconds>(m_timeout - silent));
+        return;
+    }
     // Given up as a whole: part of what was asked for is no paste either.
     m_snapshot = Platform::CClipboardData();
+    m_outcome = NOutcome::NoAnswer;
     Finish();
 }
 
@@ -243,16 +312,22 @@ void CClipboardFetch::Finish()
         g_source_remove(m_timeoutSource);
         m_timeoutSource = 0;
     }
+    if (m_watchingX)
+    {
+        gdk_window_remove_filter(nullptr, SClipboardFetchCallbacks::XEvents, m_tag);
+        m_watchingX = false;
+    }
     // Late answers of requests still out find the fetch finished.
     CallAfter(&CClipboardFetch::Deliver);
 }
 
 void CClipboardFetch::Deliver()
 {
-    TDone done = std::move(m_done);
+    TOutcomeDone done = std::move(m_done);
     Platform::CClipboardData snapshot = std::move(m_snapshot);
+    const NOutcome outcome = m_outcome;
     m_hold.reset();
     // done may destroy this fetch.
     if (done)
-        done(std::move(snapshot));
+        done(std::move(snapshot), outcome);
 }

@@ -7,7 +7,9 @@
 // owner and returns at once; unless the answer came within the call (this
 // program owns the clipboard), the user's input is held off until it is in
 // (CInputHold). Then the command goes on from the event loop with a snapshot
-// of the formats it asked for. UI thread only.
+// of the formats it asked for. An owner is given up once it has sent nothing
+// for the time limit: on X a large answer comes in chunks (INCR), each of
+// which starts the limit anew. UI thread only.
 
 #include "platform/ClipboardData.h"
 #include "platform/wx/InputHold.h"
@@ -26,20 +28,32 @@ typedef struct _GtkSelectionData GtkSelectionData;
 class CClipboardFetch : public wxEvtHandler
 {
 public:
+    /// How the fetch ended.
+    enum class NOutcome
+    {
+        Answered, ///< the owner answered (or nobody owns the clipboard)
+        NoAnswer, ///< the owner went silent before it had answered everything
+    };
+
     /// Receives what the owner gave: every asked format it offers, in the
     /// clipboard object's form (text as UTF-16LE with a 16-bit zero, a bitmap
     /// as a packed device-independent bitmap, the program's own formats as
     /// the owner's bytes); nothing when it does not answer in time.
     using TDone = std::function<void(Platform::CClipboardData snapshot)>;
+    /// The same with how it ended: an empty snapshot is "nothing offered"
+    /// only when answered.
+    using TOutcomeDone = std::function<void(Platform::CClipboardData snapshot, NOutcome outcome)>;
 
-    /// How long a busy owner is waited for: then the command goes on as if
-    /// the clipboard held nothing.
+    /// How long a silent owner is waited for: then the command goes on
+    /// without its data.
     static constexpr std::chrono::milliseconds kTimeout{10000};
 
     /// Asks the owner for the formats (their names as in CClipboardData).
     /// done runs once, from the event loop, never within this call, with the
     /// input given back first. Destroying the fetch before that drops the
     /// request: done never runs, and a late answer finds nobody.
+    CClipboardFetch(std::vector<std::wstring> formats, TOutcomeDone done,
+                    std::chrono::milliseconds timeout = kTimeout);
     CClipboardFetch(std::vector<std::wstring> formats, TDone done,
                     std::chrono::milliseconds timeout = kTimeout);
     ~CClipboardFetch() override;
@@ -54,6 +68,10 @@ private:
     /// Asks for the next offered format once the answer before is in; finishes after the last.
     void AskNext();
     void Arrived(const std::wstring& format, std::vector<std::uint8_t> bytes);
+    /// An X answer (SelectionNotify) or a property change of a window that
+    /// took one (the chunks of a large answer) has come: the owner is alive.
+    void NoteXEvent(bool answer, unsigned long window);
+    void ArmTimeout(std::chrono::milliseconds after);
     void TimedOut();
     /// Every answer is in, or the time is up: done runs from the event loop.
     void Finish();
@@ -61,11 +79,16 @@ private:
 
     std::optional<CInputHold> m_hold;
     std::vector<std::wstring> m_formats;
-    TDone m_done;
+    TOutcomeDone m_done;
     Platform::CClipboardData m_snapshot;
+    NOutcome m_outcome = NOutcome::Answered;
     void* m_tag = nullptr;
+    std::chrono::milliseconds m_timeout;
+    std::chrono::steady_clock::time_point m_lastHeard; ///< the request, or the owner's last sign
     unsigned m_timeoutSource = 0;
-    std::vector<std::wstring> m_offered; ///< the asked formats the owner offers
-    std::size_t m_next = 0;              ///< how many of them were asked for
+    bool m_watchingX = false;                   ///< the X event filter is installed
+    std::vector<unsigned long> m_answerWindows; ///< the X windows that took an answer
+    std::vector<std::wstring> m_offered;        ///< the asked formats the owner offers
+    std::size_t m_next = 0;                     ///< how many of them were asked for
     bool m_finished = false;
 };

@@ -2,7 +2,8 @@
 // busy program): the program waits without running its own commands in the
 // middle of the paste. The input is held off meanwhile (the close box too),
 // a second paste is none, Exit comes after the paste, and a window that
-// goes meanwhile takes nothing.
+// goes meanwhile takes nothing. An owner that never answers, or goes in the
+// middle of its answer, is said to have given none; a bad answer is no project.
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
@@ -27,6 +28,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace TerrionTest
 {
@@ -101,6 +104,27 @@ protected:
 
     CGridCtrl& Grid() { return Frame().ChildView()->GridPage()->Grid(); }
 
+    /// The series names of the open project.
+    std::vector<std::wstring> OpenNames()
+    {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < Frame().Document().GetSeriesCount(); ++i)
+            names.push_back(Frame().Document().GetName(i));
+        return names;
+    }
+
+    /// Pastes and waits for the one message box it ends with; its text.
+    wxString PasteUntilTheMessage()
+    {
+        Command(AppIds::kPasteRows);
+        if (!PumpUntil([this] { return !Prompts().messages.empty(); }))
+            return L"<no message>";
+        PumpEventsFor(100ms);
+        EXPECT_EQ(Prompts().messages.size(), 1u);
+        EXPECT_EQ(Prompts().messages.front().buttons, CUserPrompts::buttonsOk);
+        return Prompts().messages.front().text;
+    }
+
     /// Runs action from the event loop once the paste started next waits for
     /// the other client with the input held off.
     void DuringTheWait(std::function<void()> action)
@@ -171,6 +195,7 @@ TEST_F(CPasteWaitTest, TheCloseBoxDuringTheWaitIsIgnored)
     wxWeakRef<CMainFrame> frame(&Frame());
     DuringTheWait([&] { CloseAsTheWindowManager(frame); });
     Command(AppIds::kPasteRows);
+    ASSERT_TRUE(PumpUntil([&] { return !m_during.IsRunning(); })) << "the wait ended before the close came";
     ASSERT_TRUE(PumpUntil([this] { return Frame().Document().GetSeriesCount() == 5; }));
     PumpEventsFor(200ms);
     ASSERT_TRUE(frame);
@@ -195,6 +220,57 @@ TEST_F(CPasteWaitTest, AWindowThatGoesDuringTheWaitTakesNothing)
     EXPECT_EQ(m_owner.Requests(), requests + 1);
     EXPECT_EQ(SavedNames(), (std::vector<std::wstring>{L"Pier 1", L"Pier 2", L"Pier 3"}));
 }
+
+// What the owner does with the paste's request, as commands to it.
+struct SOwnerCase
+{
+    const char* name;
+    std::vector<std::string> commands;
+};
+
+class CPasteWaitNoAnswerTest : public CPasteWaitTest, public ::testing::WithParamInterface<SOwnerCase>
+{
+};
+
+// The owner never answers, or goes in the middle of handing the series
+// over: the page says so once the time is up, and the project stays as it was.
+TEST_P(CPasteWaitNoAnswerTest, ThePasteSaysTheClipboardDidNotAnswer)
+{
+    for (const std::string& command : GetParam().commands)
+        ASSERT_NE(m_owner.Send(command), "");
+    EXPECT_EQ(
+        PasteUntilTheMessage(),
+        L"The clipboard did not answer in time: the program that holds it may be busy. Nothing was pasted.");
+    EXPECT_EQ(OpenNames(), (std::vector<std::wstring>{L"Pier 1", L"Pier 2", L"Pier 3"}));
+    EXPECT_FALSE(Frame().Document().IsModified());
+    EXPECT_TRUE(Frame().IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, CPasteWaitNoAnswerTest,
+                         ::testing::Values(SOwnerCase{"Silent", {"delay 600000"}},
+                                           SOwnerCase{"GoneMidTransfer", {"incr 16 100", "vanish 4"}}),
+                         [](const ::testing::TestParamInfo<SOwnerCase>& info) { return info.param.name; });
+
+class CPasteWaitBadAnswerTest : public CPasteWaitTest, public ::testing::WithParamInterface<SOwnerCase>
+{
+};
+
+// The owner answers with something that is no project: that is what the page says.
+TEST_P(CPasteWaitBadAnswerTest, ThePasteSaysItIsNoProject)
+{
+    for (const std::string& command : GetParam().commands)
+        ASSERT_NE(m_owner.Send(command), "");
+    EXPECT_EQ(PasteUntilTheMessage(),
+              L"This is not a TerrionLink project file or there was an error while reading.");
+    EXPECT_EQ(OpenNames(), (std::vector<std::wstring>{L"Pier 1", L"Pier 2", L"Pier 3"}));
+    EXPECT_TRUE(Frame().IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CPasteWaitBadAnswerTest,
+                         ::testing::Values(SOwnerCase{"Garbage", {"bytes 7 0 0 0 1 2 3 4 5 6 7", "delay 0"}},
+                                           SOwnerCase{"Empty", {"bytes", "delay 0"}}),
+                         [](const ::testing::TestParamInfo<SOwnerCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace TerrionTest

@@ -16,6 +16,7 @@
 #include "platform/wx/InputHold.h"
 #include "tests/grid/GridWindowPair.h"
 #include "tests/platform_wx/XClipboardOwner.h"
+#include "tests/support/NativeWindows.h"
 
 namespace
 {
@@ -168,6 +169,26 @@ TEST_F(GridTransfer, AGridThatGoesDuringItsPasteTakesNothing)
     // The late answer to the question for the formats comes meanwhile.
     TerrionTest::PumpEventsFor(500ms);
     EXPECT_EQ(owner.Requests("UTF8_STRING"), 0) << "nobody asks for the text";
+    EXPECT_TRUE(pair.frame->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
+}
+
+// The owner never answers: once the time is up the grid says so in a box of
+// its window, and the cell keeps its text.
+TEST_F(GridTransfer, APasteWithoutAnAnswerSaysSo)
+{
+    using namespace std::chrono_literals;
+    TerrionTest::CXClipboardOwner owner(TERRION_X_CLIPBOARD_OWNER);
+    ASSERT_EQ(owner.Send("own UTF8_STRING"), "owned");
+    TerrionTest::PumpEventsFor(100ms);
+    ASSERT_EQ(owner.Send("delay 600000"), "delayed");
+
+    TerrionTest::CBoxAnswerer ok(true);
+    left->SetFocusCell(2, 1);
+    Command(left, wxID_PASTE);
+    ASSERT_TRUE(PumpUntil([&] { return !ok.Owners().empty(); }));
+    EXPECT_EQ(ok.Owners().front(), pair.frame->GetHandle());
+    EXPECT_EQ(left->GetItemText(2, 1), L"r2c1");
     EXPECT_TRUE(pair.frame->IsEnabled());
     EXPECT_FALSE(wxIsBusy());
 }

@@ -2,7 +2,8 @@
 // late, as a busy program does: the user's input is held off until the
 // answer is in, the answer comes from the event loop once, a fetch dropped
 // or given up takes no late answer, and overlapping fetches give the input
-// back with the last.
+// back with the last. An owner that goes silent is told from one that offers
+// nothing; one that keeps sending a large answer is waited for.
 #include "platform/wx/ClipboardFetch.h"
 #include "platform/wx/InputHold.h"
 #include "platform/wx/WxClipboard.h"
@@ -22,6 +23,7 @@ namespace
 
 using namespace std::chrono_literals;
 using Platform::CClipboardData;
+using NOutcome = CClipboardFetch::NOutcome;
 
 const std::vector<std::wstring> kText = {CClipboardData::kUnicodeText};
 
@@ -48,6 +50,36 @@ protected:
         ASSERT_EQ(m_owner.Send("delay " + std::to_string(milliseconds)), "delayed");
     }
 
+    /// The owner's text from now on: count letters a-z over and over.
+    std::wstring OfferText(int count)
+    {
+        std::string command = "bytes";
+        std::wstring text;
+        for (int i = 0; i < count; ++i)
+        {
+            command += " " + std::to_string('a' + i % 26);
+            text += static_cast<wchar_t>(L'a' + i % 26);
+        }
+        EXPECT_EQ(m_owner.Send(command), "bytes");
+        return text;
+    }
+
+    /// Fetches the text with the time limit; false when done never ran.
+    bool FetchText(std::chrono::milliseconds limit)
+    {
+        CClipboardFetch fetch(
+            kText,
+            [this](CClipboardData snapshot, NOutcome outcome)
+            {
+                ++m_answers;
+                m_text = TextOf(snapshot);
+                m_outcome = outcome;
+                m_backAtTheAnswer = InputBack();
+            },
+            limit);
+        return PumpEventsUntil([this] { return m_answers > 0; }, 60s);
+    }
+
     /// The text of a snapshot, or "<none>".
     static std::wstring TextOf(const CClipboardData& snapshot)
     {
@@ -65,6 +97,11 @@ protected:
 
     CXClipboardOwner m_owner{TERRION_X_CLIPBOARD_OWNER};
     wxFrame* m_frame = nullptr;
+    // What FetchText's fetch answered.
+    int m_answers = 0;
+    std::wstring m_text;
+    std::optional<NOutcome> m_outcome;
+    bool m_backAtTheAnswer = false;
 };
 
 TEST_F(CClipboardFetchTest, WhileTheOwnerIsLateTheInputIsHeldOffAndTheAnswerComesOnce)
@@ -74,12 +111,14 @@ TEST_F(CClipboardFetchTest, WhileTheOwnerIsLateTheInputIsHeldOffAndTheAnswerCome
     bool backAtTheAnswer = false;
     std::wstring text;
     int afterRelease = 0;
+    std::optional<NOutcome> outcome;
     CClipboardFetch fetch(kText,
-                          [&](CClipboardData snapshot)
+                          [&](CClipboardData snapshot, NOutcome how)
                           {
                               ++answers;
                               backAtTheAnswer = InputBack();
                               text = TextOf(snapshot);
+                              outcome = how;
                               EXPECT_EQ(afterRelease, 0) << "what waits for the input comes after the answer";
                           });
     EXPECT_TRUE(InputHeldOff());
@@ -92,6 +131,7 @@ TEST_F(CClipboardFetchTest, WhileTheOwnerIsLateTheInputIsHeldOffAndTheAnswerCome
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(backAtTheAnswer);
     EXPECT_EQ(text, L"xy");
+    EXPECT_EQ(outcome, NOutcome::Answered);
     PumpEventsFor(100ms);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(afterRelease, 1);
@@ -147,21 +187,60 @@ TEST_F(CClipboardFetchTest, AnOwnerLaterThanTheTimeOutIsGivenUp)
     const int requests = m_owner.Requests();
     int answers = 0;
     std::wstring text;
+    std::optional<NOutcome> outcome;
     CClipboardFetch fetch(
         kText,
-        [&](CClipboardData snapshot)
+        [&](CClipboardData snapshot, NOutcome how)
         {
             ++answers;
             text = TextOf(snapshot);
+            outcome = how;
         },
         150ms);
     ASSERT_TRUE(PumpEventsUntil([&] { return answers > 0; }, 400ms)) << "given up in time";
     EXPECT_EQ(text, L"<none>");
+    EXPECT_EQ(outcome, NOutcome::NoAnswer);
     EXPECT_TRUE(InputBack());
     // The late answer changes nothing and asks nothing more.
     PumpEventsFor(700ms);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(m_owner.Requests(), requests + 1);
+}
+
+// Nothing on offer is an answer: the paste has nothing to do, and says nothing.
+TEST_F(CClipboardFetchTest, AnOwnerOfferingNoneOfTheFormatsHasAnswered)
+{
+    ASSERT_EQ(m_owner.Send("offer image/png"), "offered");
+    AnswerLate(100);
+    ASSERT_TRUE(FetchText(2s));
+    EXPECT_EQ(m_text, L"<none>");
+    EXPECT_EQ(m_outcome, NOutcome::Answered);
+}
+
+// A large answer that keeps coming in chunks far apart against the limit
+// but for longer than it in all: the limit counts from the last chunk.
+TEST_F(CClipboardFetchTest, ASlowButSteadyLargeAnswerIsWaitedForToTheEnd)
+{
+    const std::wstring text = OfferText(320);
+    ASSERT_EQ(m_owner.Send("incr 8 100"), "incr"); // 40 chunks: 4 s at least
+    ASSERT_TRUE(FetchText(2s));
+    EXPECT_EQ(m_outcome, NOutcome::Answered);
+    EXPECT_EQ(m_text, text);
+    EXPECT_TRUE(m_backAtTheAnswer);
+}
+
+// The owner's X connection goes in the middle of a large answer, as when it
+// is killed: what came is no answer.
+TEST_F(CClipboardFetchTest, AnOwnerGoneInTheMiddleOfALargeAnswerIsNoAnswer)
+{
+    OfferText(320);
+    ASSERT_EQ(m_owner.Send("incr 8 100"), "incr");
+    ASSERT_EQ(m_owner.Send("vanish 5"), "vanish");
+    ASSERT_TRUE(FetchText(2s));
+    EXPECT_EQ(m_outcome, NOutcome::NoAnswer);
+    EXPECT_EQ(m_text, L"<none>") << "no part of it";
+    EXPECT_TRUE(m_backAtTheAnswer);
+    EXPECT_EQ(m_owner.Requests("UTF8_STRING"), -1) << "still on the display";
 }
 
 TEST_F(CClipboardFetchTest, OverlappingFetchesGiveTheInputBackWithTheLast)

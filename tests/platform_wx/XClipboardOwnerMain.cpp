@@ -7,6 +7,12 @@
 //                    format, none at all when no N follows          -> "bytes"
 //   delay MS         answers every request MS milliseconds late, as a
 //                    busy program does (0: at once)                 -> "delayed"
+//   incr SIZE GAP    hands the offered formats over in chunks of SIZE
+//                    bytes (X's INCR), each GAP milliseconds after
+//                    the requestor took the one before (0: whole)   -> "incr"
+//   vanish N         leaves the display after N more chunks, as an
+//                    owner killed mid-transfer does: its window and
+//                    the clipboard go with its connection           -> "vanish"
 //   count [TARGET]   the requests received so far (for that target
 //                    only when one is named)                        -> the number
 //   quit (or the end of the input)
@@ -31,10 +37,18 @@ class COwner
 public:
     explicit COwner(Display* display)
         : m_display(display), m_clipboard(XInternAtom(display, "CLIPBOARD", False)),
-          m_targets(XInternAtom(display, "TARGETS", False)),
+          m_targets(XInternAtom(display, "TARGETS", False)), m_incr(XInternAtom(display, "INCR", False)),
           m_window(XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0))
     {
     }
+    ~COwner()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    /// Null once it has left the display.
+    Display* Connection() const { return m_display; }
 
     /// False when the input asks to stop.
     bool Command(const std::string& line)
@@ -42,6 +56,11 @@ public:
         std::istringstream words(line);
         std::string verb;
         words >> verb;
+        if ((verb == "own" || verb == "offer") && !m_display)
+        {
+            Reply("gone");
+            return true;
+        }
         if (verb == "own" || verb == "offer")
         {
             m_offered.clear();
@@ -75,12 +94,30 @@ public:
             Reply("delayed");
             return true;
         }
+        if (verb == "incr")
+        {
+            long size = 0;
+            long gap = 0;
+            words >> size >> gap;
+            m_chunk = static_cast<std::size_t>(std::max(0L, size));
+            m_gap = std::chrono::milliseconds(std::max(0L, gap));
+            Reply("incr");
+            return true;
+        }
+        if (verb == "vanish")
+        {
+            words >> m_chunksLeft;
+            Reply("vanish");
+            return true;
+        }
         if (verb == "count")
         {
             std::string target;
             words >> target;
             if (target.empty())
                 Reply(std::to_string(m_requests));
+            else if (!m_display)
+                Reply("-1"); // its atoms went with the display
             else
                 Reply(std::to_string(std::count(m_targetsAsked.begin(), m_targetsAsked.end(),
                                                 XInternAtom(m_display, target.c_str(), False))));
@@ -91,6 +128,11 @@ public:
 
     void HandleEvent(const XEvent& event)
     {
+        if (event.type == PropertyNotify)
+        {
+            TookChunk(event.xproperty);
+            return;
+        }
         if (event.type != SelectionRequest)
             return;
         const XSelectionRequestEvent& request = event.xselectionrequest;
@@ -114,6 +156,18 @@ public:
                             static_cast<int>(atoms.size()));
             reply.property = property;
         }
+        else if (std::find(m_offered.begin(), m_offered.end(), request.target) != m_offered.end() &&
+                 m_chunk > 0)
+        {
+            // The size first; each chunk follows once the requestor has
+            // deleted the property, a zero-length one last.
+            XSelectInput(m_display, request.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(m_payload.size());
+            XChangeProperty(m_display, request.requestor, property, m_incr, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            m_transfers.push_back({request.requestor, property, request.target});
+            reply.property = property;
+        }
         else if (std::find(m_offered.begin(), m_offered.end(), request.target) != m_offered.end())
         {
             XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
@@ -130,9 +184,11 @@ public:
         SendDue();
     }
 
-    /// Sends the answers whose time has come.
+    /// Sends the answers and chunks whose time has come.
     void SendDue()
     {
+        if (!m_display)
+            return;
         const auto now = std::chrono::steady_clock::now();
         while (!m_late.empty() && m_late.front().due <= now)
         {
@@ -141,16 +197,44 @@ public:
             m_late.pop_front();
             XSendEvent(m_display, out.xselection.requestor, False, NoEventMask, &out);
         }
+        for (auto transfer = m_transfers.begin(); transfer != m_transfers.end() && m_chunksLeft != 0;)
+        {
+            if (transfer->taken && transfer->due <= now)
+            {
+                const std::size_t size = std::min(m_chunk, m_payload.size() - transfer->sent);
+                XChangeProperty(m_display, transfer->requestor, transfer->property, transfer->type, 8,
+                                PropModeReplace, m_payload.data() + transfer->sent, static_cast<int>(size));
+                transfer->sent += size;
+                transfer->taken = false;
+                if (m_chunksLeft > 0)
+                    --m_chunksLeft;
+                if (size == 0)
+                {
+                    transfer = m_transfers.erase(transfer);
+                    continue;
+                }
+            }
+            ++transfer;
+        }
         XFlush(m_display);
+        if (m_chunksLeft == 0)
+        {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+        }
     }
 
-    /// How long the event loop may sleep before the next late answer is due.
+    /// How long the event loop may sleep before the next answer or chunk is due.
     int PollTimeout() const
     {
-        if (m_late.empty())
-            return 1000;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            m_late.front().due - std::chrono::steady_clock::now());
+        auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        if (!m_late.empty())
+            next = std::min(next, m_late.front().due);
+        for (const STransfer& transfer : m_transfers)
+            if (transfer.taken)
+                next = std::min(next, transfer.due);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
         return static_cast<int>(std::clamp<long long>(left.count(), 0, 1000));
     }
 
@@ -160,6 +244,29 @@ private:
         std::chrono::steady_clock::time_point due;
         XSelectionEvent reply;
     };
+    /// An answer handed over in chunks.
+    struct STransfer
+    {
+        Window requestor;
+        Atom property;
+        Atom type;
+        std::size_t sent = 0;
+        bool taken = false; ///< the requestor has deleted the last chunk: the next is due
+        std::chrono::steady_clock::time_point due{};
+    };
+
+    /// The requestor deleted a property: the chunk of its transfer is taken.
+    void TookChunk(const XPropertyEvent& event)
+    {
+        if (event.state != PropertyDelete)
+            return;
+        for (STransfer& transfer : m_transfers)
+            if (transfer.requestor == event.window && transfer.property == event.atom && !transfer.taken)
+            {
+                transfer.taken = true;
+                transfer.due = std::chrono::steady_clock::now() + m_gap;
+            }
+    }
 
     void Reply(const std::string& text)
     {
@@ -170,6 +277,7 @@ private:
     Display* m_display;
     Atom m_clipboard;
     Atom m_targets;
+    Atom m_incr;
     Window m_window;
     std::vector<Atom> m_offered;
     std::vector<unsigned char> m_payload{1, 0, 0, 0, 0};
@@ -177,6 +285,10 @@ private:
     std::vector<Atom> m_targetsAsked;
     std::chrono::milliseconds m_delay{0};
     std::deque<SLateAnswer> m_late; ///< in the order they are due
+    std::size_t m_chunk = 0;        ///< 0: answers are handed over whole
+    std::chrono::milliseconds m_gap{0};
+    std::vector<STransfer> m_transfers;
+    long m_chunksLeft = -1; ///< before it leaves the display; -1: it stays
 };
 
 } // namespace
@@ -193,15 +305,26 @@ int main()
     std::string input;
     for (bool running = true; running;)
     {
-        while (XPending(display) > 0)
+        // Gone from the display, it still answers its commands.
+        int timeout = -1;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (owner.Connection())
         {
-            XEvent event;
-            XNextEvent(display, &event);
-            owner.HandleEvent(event);
+            while (owner.Connection() && XPending(display) > 0)
+            {
+                XEvent event;
+                XNextEvent(display, &event);
+                owner.HandleEvent(event);
+            }
         }
-        owner.SendDue();
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
-        if (poll(fds, 2, owner.PollTimeout()) < 0)
+        if (owner.Connection())
+            owner.SendDue();
+        if (owner.Connection())
+        {
+            fds[1].fd = ConnectionNumber(display);
+            timeout = owner.PollTimeout();
+        }
+        if (poll(fds, 2, timeout) < 0)
             break;
         if (fds[0].revents != 0)
         {
@@ -217,6 +340,5 @@ int main()
             }
         }
     }
-    XCloseDisplay(display);
     return 0;
 }

@@ -168,8 +168,8 @@ private:
     class CExportUi;
     class CExportGrid;
     void BindExportMessages();
-    /// The clipboard's answer to a paste.
-    void PasteFetched(const Platform::CClipboardData& clipboard);
+    /// The clipboard's answer to a paste; not answered: its owner went silent.
+    void PasteFetched(const Platform::CClipboardData& clipboard, bool answered);
     /// The series the grid holds rows for.
     int GridSeriesCount() const;
 

@@ -269,18 +269,26 @@ void CTabGrid::OnPaste()
     // as events; a second paste of the same content is not what was asked for.
     if (m_pasteFetch)
         return;
-    m_pasteFetch = std::make_unique<CClipboardFetch>(std::vector<std::wstring>{CTerrionDoc::kClipboardFormat},
-                                                     [this](Platform::CClipboardData clipboard)
-                                                     { PasteFetched(clipboard); });
+    m_pasteFetch = std::make_unique<CClipboardFetch>(
+        std::vector<std::wstring>{CTerrionDoc::kClipboardFormat},
+        [this](Platform::CClipboardData clipboard, CClipboardFetch::NOutcome outcome)
+        { PasteFetched(clipboard, outcome == CClipboardFetch::NOutcome::Answered); });
 }
 
-void CTabGrid::PasteFetched(const Platform::CClipboardData& clipboard)
+void CTabGrid::PasteFetched(const Platform::CClipboardData& clipboard, bool answered)
 {
     m_pasteFetch.reset();
     // A window on its way out takes no series.
     wxWindow* top = wxGetTopLevelParent(this);
     if (IsBeingDeleted() || (top && wxTheApp->IsScheduledForDestruction(top)))
         return;
+    // Without a word the paste would seem to have been lost.
+    if (!answered)
+    {
+        m_services.MessageBox(Ids::kClipboardNoAnswer, CUserPrompts::buttonsOk,
+                              CUserPrompts::iconExclamation);
+        return;
+    }
     wxBusyCursor wait;
     try
     {
