@@ -9,6 +9,7 @@
 #include "resources/StringTable.h"
 #include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
+#include "streams/FileStream.h"
 #include "streams/FileVersionInfo.h"
 #include "streams/StreamFactory.h"
 #include "streams/TextCodec.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -29,6 +31,9 @@ constexpr unsigned kArchiveBuffer = 1024;
 // Project files move in large blocks; the clipboard and copies stay small.
 constexpr unsigned kFileBuffer = 64 * 1024;
 constexpr std::uint32_t kRamFlags = StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways;
+constexpr std::uint32_t kLoadFlags = StreamIO::ofRead | StreamIO::ofShareRead;
+constexpr std::uint32_t kStoreFlags =
+    StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways | StreamIO::ofShareRead;
 constexpr const wchar_t* kClipStream = L"RAM:ClipRamStream";
 constexpr const wchar_t* kFilter = L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
 
@@ -49,6 +54,48 @@ std::wstring FileFailureText(unsigned heading, const std::wstring& path, int err
     if (!cause.empty())
         text += L"\n" + cause;
     return text;
+}
+
+using NFileType = StreamIO::CFileStream::NFileType;
+
+// A project is a plain file whatever its name: never the port, RAM file or
+// network stream the stream factory makes of "COM1:", "RAM:x" or "IP:x", nor
+// (relative) the serial port the file stream makes of "\\.\COMn". type, if
+// given, tells what the name was found to be, also when the open fails.
+std::unique_ptr<StreamIO::CIoStream> OpenProjectFile(const std::wstring& path, std::uint32_t flags,
+                                                     NFileType* type)
+{
+    auto file = std::make_unique<StreamIO::CFileStream>();
+    try
+    {
+        file->Open(!path.empty() && path.front() == L'/' ? path : L"./" + path, flags);
+    }
+    catch (const StreamIO::CFileException&)
+    {
+        if (type != nullptr)
+            *type = file->GetFileType();
+        throw;
+    }
+    if (type != nullptr)
+        *type = file->GetFileType();
+    return file;
+}
+
+// The reason for a name that is no file at all; 0 for a file or a device,
+// whose reading tells.
+unsigned NoFileReason(NFileType type)
+{
+    switch (type)
+    {
+    case StreamIO::CFileStream::ftFifo:
+        return Ids::kFileIsNamedPipe;
+    case StreamIO::CFileStream::ftSocket:
+        return Ids::kFileIsSocket;
+    case StreamIO::CFileStream::ftBlockDevice:
+        return Ids::kFileIsBlockDevice;
+    default:
+        return 0;
+    }
 }
 
 std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
@@ -168,17 +215,23 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         return false;
 
     CProjectArchive loaded;
+    NFileType type = StreamIO::CFileStream::ftUnknown;
     try
     {
-        StreamIO::CVNArchive archive(path, StreamIO::CVNArchive::amLoad, kFileBuffer);
+        StreamIO::CVNArchive archive(OpenProjectFile(path, kLoadFlags, &type), StreamIO::CVNArchive::amLoad,
+                                     kFileBuffer);
         loaded.Read(archive);
         archive.Close();
     }
     catch (const StreamIO::CFileException& e)
     {
         // A file the system did not let us read (missing, a folder, no
-        // permission) says nothing about what the file holds.
-        if (e.GetSystemError() != 0)
+        // permission) says nothing about what the file holds, nor does a
+        // name that is no file at all.
+        if (const unsigned reason = NoFileReason(type); reason != 0)
+            ReportError(
+                FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), CStringTable::Text(reason)));
+        else if (e.GetSystemError() != 0)
             ReportError(FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), e.GetCause()));
         else
             ReportError(CStringTable::Text(Ids::kProjectNotReadable));
@@ -257,7 +310,8 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     try
     {
         StreamIO::CAtomicFileWriter writer(path);
-        StreamIO::CVNArchive archive(writer.GetTempPath(), StreamIO::CVNArchive::amStore, kFileBuffer);
+        StreamIO::CVNArchive archive(OpenProjectFile(writer.GetTempPath(), kStoreFlags, nullptr),
+                                     StreamIO::CVNArchive::amStore, kFileBuffer);
         Write(archive, nullptr);
         archive.Close(); // flushes, synchronises and reports
         writer.Commit();

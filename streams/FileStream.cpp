@@ -51,6 +51,29 @@ int ParseComDeviceName(const std::wstring& name)
     return port >= CComPortMap::kFirstPort && port <= CComPortMap::kLastPort ? port : 0;
 }
 
+CFileStream::NFileType FileTypeOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return CFileStream::ftRegular;
+    if (S_ISDIR(mode))
+        return CFileStream::ftDirectory;
+    if (S_ISCHR(mode))
+        return CFileStream::ftCharDevice;
+    if (S_ISBLK(mode))
+        return CFileStream::ftBlockDevice;
+    if (S_ISFIFO(mode))
+        return CFileStream::ftFifo;
+    if (S_ISSOCK(mode))
+        return CFileStream::ftSocket;
+    return CFileStream::ftUnknown;
+}
+
+/// Kinds a file stream never reads or writes: no data of a file is there.
+bool IsRefusedFileType(CFileStream::NFileType type)
+{
+    return type == CFileStream::ftFifo || type == CFileStream::ftSocket || type == CFileStream::ftBlockDevice;
+}
+
 bool IsIgnorableSyncError(int error)
 {
     // Descriptors that cannot be synchronised (pipes, some devices) have nothing to flush.
@@ -85,10 +108,13 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
     SetNameAndFlags(name, openFlags);
     SetError(0);
     m_bLineLost = false;
+    m_nFileType = ftUnknown;
 
     const int port = ParseComDeviceName(name);
     std::string path;
-    int flags = O_CLOEXEC;
+    // Nothing waits in the open: a named pipe would hold it until its other
+    // end comes, a terminal until its carrier does.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if ((openFlags & ofRead) && (openFlags & ofWrite))
         flags |= O_RDWR;
     else if (openFlags & ofWrite)
@@ -101,7 +127,6 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         path = CComPortMap::ResolvePath(port);
         if (path.empty())
             ThrowError(errFileNotFound);
-        flags |= O_NOCTTY | O_NONBLOCK;
     }
     else
     {
@@ -125,21 +150,52 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
     const int fd = CFileSystemCalls::Current().Open(path.c_str(), flags, 0666);
     if (fd < 0)
     {
+        const int error = errno;
         // A port held in exclusive mode (TIOCEXCL) refuses everyone else but
         // root with EBUSY: in use, as the lock below reports it for root.
-        if (port != 0 && errno == EBUSY)
+        if (port != 0 && error == EBUSY)
             ThrowError(errAccessDenied, EBUSY);
-        ThrowSystemError(errno);
+        // A socket, a pipe without a reader (writing) and a device without a
+        // driver all refuse the open with ENXIO; say which of them it was.
+        struct stat info
+        {
+        };
+        if (port == 0 && error == ENXIO && stat(path.c_str(), &info) == 0)
+        {
+            m_nFileType = FileTypeOf(info.st_mode);
+            if (IsRefusedFileType(m_nFileType))
+                ThrowError(errAccessDenied);
+        }
+        ThrowSystemError(error);
     }
 
     struct stat info
     {
     };
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+    if (fstat(fd, &info) != 0)
     {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        const int error = errno;
         ::close(fd);
         ThrowError(errAccessDenied, error);
+    }
+    if (port == 0)
+        m_nFileType = FileTypeOf(info.st_mode);
+    if (S_ISDIR(info.st_mode) || IsRefusedFileType(m_nFileType))
+    {
+        ::close(fd);
+        ThrowError(errAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : 0);
+    }
+    // A device keeps non-blocking reads: one without data (a terminal) fails
+    // the read at once instead of waiting for good.
+    if (m_nFileType == ftRegular)
+    {
+        const int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            ThrowSystemError(error);
+        }
     }
 
     if (port != 0)

@@ -6,8 +6,12 @@
 // write time-out. Abort() wakes a read or write blocked in another thread and
 // discards nothing. A terminal that was hung up (its adapter pulled out)
 // fails a read or write at once with error 1117 (I/O device error), and
-// counts as lost (IsLineLost) until it is opened again. Opening, writing and
-// syncing go through CFileSystemCalls, where tests make them fail.
+// counts as lost (IsLineLost) until it is opened again. A disk path is opened
+// without waiting: a named pipe, a socket or a block device is refused with
+// error 5 (GetFileType tells which), and a character device keeps
+// non-blocking reads, so a terminal without data fails a read at once.
+// Opening, writing and syncing go through CFileSystemCalls, where tests make
+// them fail.
 
 #include "streams/IoStream.h"
 
@@ -21,6 +25,20 @@ namespace StreamIO
 class CFileStream : public CIoStream
 {
 public:
+    /// What a disk path named when it was last opened.
+    enum NFileType : std::uint8_t
+    {
+        ftUnknown, ///< nothing found there, not looked at yet, or a serial port
+        ftRegular,
+        ftDirectory,
+        ftCharDevice,
+        ftBlockDevice,
+        ftFifo,
+        ftSocket,
+    };
+
+    /// Not open yet: Open names the file.
+    CFileStream() = default;
     /// Opens at once; a failed open throws its error.
     CFileStream(const std::wstring& name, std::uint32_t openFlags);
     ~CFileStream() override;
@@ -42,13 +60,13 @@ public:
     void SetEndOfFile() override;
     /// Names of the form "\\.\COMn" open the serial port n (see CComPortMap).
     bool Open(const std::wstring& name, std::uint32_t openFlags) override;
+    /// The kind of file the last Open found, also when it refused it.
+    NFileType GetFileType() const { return m_nFileType; }
 
     /// The device name Windows gives serial port n: "\\.\COMn".
     static std::wstring ComDeviceName(int port);
 
 protected:
-    CFileStream() = default;
-
     int GetFd() const { return m_hFile; }
     bool IsTerminal() const { return m_bTerminal; }
     /// Throws error; an I/O device error on a terminal marks the line lost.
@@ -80,6 +98,7 @@ private:
     int m_hAbortEvent = -1;
     bool m_bTerminal = false;
     bool m_bLineLost = false;
+    NFileType m_nFileType = ftUnknown;
     SCommTimeouts m_timeouts;
     std::atomic<std::uint64_t> m_nAbortCount{0};
 };

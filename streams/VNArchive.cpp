@@ -53,10 +53,25 @@ CVNArchive::CVNArchive(const std::wstring& name, std::uint16_t mode, unsigned bu
         if (!m_pOwnedStream)
             CFileException::ThrowOsError(errFileNotFound, name);
         m_pStream = m_pOwnedStream.get();
-        if (IsLoading())
-            FillBuffer(0);
-        else
-            m_nEnd = m_nBufferSize;
+        Start();
+    }
+    catch (...)
+    {
+        Abort();
+        throw;
+    }
+}
+
+CVNArchive::CVNArchive(std::unique_ptr<CIoStream> stream, std::uint16_t mode, unsigned bufferSize)
+{
+    Construct(mode, bufferSize);
+    if (stream == nullptr || !stream->IsOpen())
+        CFileException::ThrowOsError(errInvalidHandle, std::wstring());
+    m_pOwnedStream = std::move(stream);
+    m_pStream = m_pOwnedStream.get();
+    try
+    {
+        Start();
     }
     catch (...)
     {
@@ -118,6 +133,14 @@ void CVNArchive::Construct(std::uint16_t mode, unsigned bufferSize)
     m_nBufferSize = std::max(bufferSize, kMinBufferSize);
     m_pBuffer = std::make_unique<std::uint8_t[]>(m_nBufferSize);
     SetByteOrder();
+}
+
+void CVNArchive::Start()
+{
+    if (IsLoading())
+        FillBuffer(0);
+    else
+        m_nEnd = m_nBufferSize;
 }
 
 void CVNArchive::SetByteOrder()

@@ -39,6 +39,9 @@ public:
     /// read, write, create always, share read) and owns it. Loading fills the
     /// buffer at once.
     CVNArchive(const std::wstring& name, std::uint16_t mode, unsigned bufferSize);
+    /// Works on the caller's freshly opened stream and owns it, as the
+    /// archive owns a stream it opened by name. Loading fills the buffer at once.
+    CVNArchive(std::unique_ptr<CIoStream> stream, std::uint16_t mode, unsigned bufferSize);
     /// Works on the caller's open stream registered under streamHandle, from
     /// its start; storing cuts the stream there. Close closes that stream
     /// through the stream table.
@@ -98,6 +101,8 @@ public:
 
 private:
     void Construct(std::uint16_t mode, unsigned bufferSize);
+    /// Loading fills the buffer; storing makes it room for writes.
+    void Start();
     void SetByteOrder();
     bool IsBigEndianData() const { return (m_nMode & amBigEndian) != 0; }
     void FillBuffer(unsigned needed);

@@ -312,7 +312,9 @@ void CMainFrame::OpenFromCommandLine(const wxArrayString& args)
 {
     if (args.size() != 2)
         return;
-    m_doc.Open(CWxPath::ToCore(args[1]), false);
+    // Against the folder the program was started in; from there on the name
+    // means that file whatever it looks like.
+    m_doc.Open(CWxPath::ToCoreAbsolute(args[1]), false);
     m_childView->UpdateTitle();
 }
 

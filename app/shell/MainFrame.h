@@ -50,7 +50,8 @@ public:
     CLogo* Logo() const { return m_logo; }
     CDeviceCommands& DeviceCommands() { return *m_deviceCommands; }
 
-    /// Opens args[1] as a project when args holds the program and exactly one more.
+    /// Opens args[1] as a project when args holds the program and exactly one
+    /// more; a relative name is a file in the current folder.
     void OpenFromCommandLine(const wxArrayString& args);
     /// The same once the frame has been shown, whatever its size, so that
     /// what the opening reports comes up over the frame; nothing when the

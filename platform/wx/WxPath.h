@@ -18,6 +18,11 @@ class CWxPath
 public:
     /// The core's path of a path wxWidgets gave (a file dialog, a drop, the command line).
     static std::wstring ToCore(const wxString& path);
+    /// The same made absolute against the current folder, for a name typed
+    /// relative to it (the command line). Only a name that starts at the root
+    /// reaches the core: none can read there as a port, a RAM file or a
+    /// network stream ("COM1:", "RAM:x", "IP:x").
+    static std::wstring ToCoreAbsolute(const wxString& path);
     /// The wxWidgets path of a core path (a dialog's folder, a file to show).
     static wxString FromCore(const std::wstring& path);
     /// The file-name bytes of a wxWidgets path (std::filesystem, system calls).

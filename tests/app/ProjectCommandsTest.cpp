@@ -11,7 +11,9 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionData.h"
 #include "platform/ClipboardData.h"
+#include "streams/ComPortMap.h"
 #include "tests/platform_wx/XClipboardOwner.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
 
@@ -19,7 +21,10 @@
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace TerrionTest
 {
@@ -110,6 +115,35 @@ TEST_F(CProjectCommandsTest, OpenSaveAsAndCloseChangeDocumentTitleAndEnabling)
     e = Enabling();
     EXPECT_FALSE(e.close);
     EXPECT_FALSE(e.saveAs);
+}
+
+// A project named on the command line is the file of that name in the
+// current folder, also where the name would select a RAM file, a network
+// stream or a serial port in the stream library; its path is made whole.
+TEST_F(CProjectCommandsTest, ACommandLineNameIsAFileInTheCurrentFolder)
+{
+    const CCurrentFolder here(m_temp.Path());
+    // Should the name reach a port after all, it is none that waits.
+    StreamIO::CComPortMap::SetMapping(1, (m_temp / "no port").string());
+    // As typed, and the file it names in the current folder.
+    for (const auto& [typed, name] : {std::pair<std::string, std::string>{"RAM:x.vnr", "RAM:x.vnr"},
+                                      {"IP:127.0.0.1:2121", "IP:127.0.0.1:2121"},
+                                      {"COM1:", "COM1:"},
+                                      {"././/COM2:", "COM2:"}})
+    {
+        SCOPED_TRACE(typed);
+        std::filesystem::copy_file(std::filesystem::path(ProjectFile("one_series.vnr")), m_temp / name);
+        Frame().Document().Close();
+        Prompts().messages.clear();
+        Frame().OpenFromCommandLine(
+            wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", wxString::FromUTF8(typed)}.data()});
+        EXPECT_TRUE(Prompts().messages.empty()) << Prompts().messages.front().text;
+        EXPECT_TRUE(Frame().Document().HasProjectSeries());
+        const std::wstring whole = (std::filesystem::current_path() / name).wstring();
+        EXPECT_EQ(Frame().Document().GetPath(), whole);
+        EXPECT_EQ(Title(), L"VARNEL TerrionLink - " + wxString(whole));
+    }
+    StreamIO::CComPortMap::SetMapping(1, {});
 }
 
 TEST_F(CProjectCommandsTest, RestoreAsksFirstAndNoLeavesTheProject)

@@ -8,8 +8,13 @@
 #include "data/DocumentSubscription.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "streams/ComPortMap.h"
 #include "streams/TextCodec.h"
+#include "tests/support/CallUnblocked.h"
+#include "tests/support/CurrentFolder.h"
 #include "tests/support/FailingFileSystemCalls.h"
+#include "tests/support/NonFiles.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +32,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace TerrionTest;
 namespace fs = std::filesystem;
@@ -337,9 +343,12 @@ TEST_F(TerrionDocTest, RealFullAndReadOnlyFileSystemsSayWhy)
 }
 
 // A file the system will not let the program read is reported with the
-// system's reason; only a file that was read and is no project is called one.
-// Root reads a file without read permission, so the refusals here are those
-// that hold for root too.
+// system's reason, a name that is no file at all with what it is, at once,
+// whether anybody is at its other end or not; only a file that was read and
+// is no project is called one, a device that reads as one too. Root reads a
+// file without read permission, so the refusals here are those that hold for
+// root too. Where a fault lets the open or a read wait, the pipe's other end
+// or a byte on the terminal frees it, so that the test fails instead of hanging.
 TEST_F(TerrionDocTest, AFileThatCannotBeReadIsNotCalledANonProject)
 {
     fs::create_directory(temp / "folder.vnr");
@@ -347,6 +356,9 @@ TEST_F(TerrionDocTest, AFileThatCannotBeReadIsNotCalledANonProject)
     fs::create_symlink("loop.vnr", temp / "loop.vnr");
     std::ofstream(temp / "empty.vnr").flush();
     std::ofstream(temp / "text.vnr") << "no project";
+    MakeNamedPipe(temp / "pipe.vnr");
+    MakeSocketFile(temp / "socket.vnr");
+    CPtyPair terminal;
     const std::wstring heading = Resources::CStringTable::Text(Resources::Ids::kProjectNotOpened);
     const std::wstring notAProject = Resources::CStringTable::Text(Resources::Ids::kProjectNotReadable);
     doc.AddSeries({ObjectA()}, false);
@@ -356,30 +368,65 @@ TEST_F(TerrionDocTest, AFileThatCannotBeReadIsNotCalledANonProject)
     struct SCase
     {
         fs::path path;
-        const wchar_t* tail; // null: the file was read and is no project
+        const wchar_t* tail;                // null: the file was read and is no project
+        std::function<void()> unblock = {}; // frees a faulty wait
     };
-    const SCase cases[] = {
+    std::vector<SCase> cases = {
         {temp / "missing.vnr", L" (error 2)\nNo such file or directory"},
         {temp / "folder.vnr", L" (error 5)\nIs a directory"},
         {temp / "plain" / "p.vnr", L" (error 3)\nNot a directory"},
         {temp / "loop.vnr", L" (error 31)\nToo many levels of symbolic links"},
         {temp / (std::string(300, 'n') + ".vnr"), L" (error 206)\nFile name too long"},
+        {temp / "pipe.vnr", L" (error 5)\nIs a named pipe, not a file",
+         [&] { FreeNamedPipe(temp / "pipe.vnr"); }},
+        {temp / "socket.vnr", L" (error 5)\nIs a socket, not a file"},
+        {terminal.SlavePath(), L" (error 32)\nResource temporarily unavailable", [&] { terminal.HangUp(); }},
+        {"/dev/zero", nullptr},
         {temp / "empty.vnr", nullptr},
         {temp / "text.vnr", nullptr},
     };
+    if (const auto block = ReadableBlockDevice()) // where the machine has one this process may read
+        cases.push_back({*block, L" (error 5)\nIs a block device, not a file"});
     for (const SCase& c : cases)
     {
         for (const bool add : {false, true})
         {
             SCOPED_TRACE(c.path.string() + (add ? " added" : " opened"));
             ui.errors.clear();
-            EXPECT_FALSE(doc.Open(c.path.wstring(), add));
+            EXPECT_FALSE(CallUnblocked([&] { return doc.Open(c.path.wstring(), add); }, c.unblock));
             ASSERT_EQ(ui.errors.size(), 1u);
             EXPECT_EQ(ui.errors[0], c.tail ? heading + L"\n" + c.path.wstring() + c.tail : notAProject);
             EXPECT_EQ(doc.GetSeriesCount(), 1) << "the project stays as it was";
             EXPECT_EQ(doc.GetPath(), (temp / "open.vnr").wstring());
         }
     }
+}
+
+// A project's name is a file's whatever it looks like: relative names that
+// elsewhere select a RAM file, a network stream or a serial port save and
+// open the file of that name in the current folder.
+TEST_F(TerrionDocTest, NamesOfStreamsAreFilesInTheCurrentFolder)
+{
+    doc.AddSeries({ObjectA(), ObjectB()}, false);
+    const CCurrentFolder here(temp.Path());
+    // Should the names reach a port after all, it is none that waits.
+    StreamIO::CComPortMap::SetMapping(1, (temp / "no port").string());
+    const std::vector<fs::path> names = {"COM1:", "IP:127.0.0.1:2121", "RAM:x.vnr", "\\\\.\\COM1"};
+    for (const fs::path& name : names)
+    {
+        SCOPED_TRACE(name.string());
+        ui.errors.clear();
+        EXPECT_TRUE(doc.SaveFile(name.wstring()));
+        EXPECT_EQ(ui.errors, std::vector<std::wstring>{});
+        CFakeDocumentUi checkUi;
+        CTerrionDoc check{&checkUi};
+        EXPECT_TRUE(check.Open(name.wstring(), false));
+        EXPECT_EQ(checkUi.errors, std::vector<std::wstring>{});
+        EXPECT_EQ(check.GetSeriesCount(), 2);
+        EXPECT_EQ(check.GetPath(), name.wstring());
+    }
+    StreamIO::CComPortMap::SetMapping(1, {});
+    EXPECT_EQ(FilesInTemp(), names) << "the files, and nothing beside them";
 }
 
 TEST_F(TerrionDocTest, SaveReplacesTheFileAndKeepsItsPermissions)

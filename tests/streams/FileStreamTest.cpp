@@ -2,22 +2,33 @@
 #include "streams/FileException.h"
 #include "streams/StreamFactory.h"
 #include "streams/Win32Error.h"
+#include "tests/support/CallUnblocked.h"
+#include "tests/support/NonFiles.h"
 #include "tests/support/OsErrorOf.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
 
+using TerrionTest::CallUnblocked;
+using TerrionTest::FreeNamedPipe;
+using TerrionTest::MakeNamedPipe;
+using TerrionTest::MakeSocketFile;
 using TerrionTest::OsErrorOf;
+using TerrionTest::ReadableBlockDevice;
 
 using namespace StreamIO;
 
@@ -152,6 +163,74 @@ TEST_F(FileStreamTest, FailuresCarryTheStreamName)
     }
     EXPECT_EQ(OsErrorOf([&] { CFileStream stream(m_dir.Path().wstring(), ofRead); }), errAccessDenied)
         << "a folder is not a file";
+}
+
+// The descriptor, to see how it was left.
+class COpenFileStream : public CFileStream
+{
+public:
+    using CFileStream::CFileStream;
+    using CFileStream::GetFd;
+};
+
+// A name that is no file is refused at once, whoever waits at its other end
+// (nobody here), and the stream tells what it found; a regular file and a
+// device open. Where a fault lets the open wait, the pipe's other end frees
+// it, so that the test fails instead of hanging.
+TEST_F(FileStreamTest, NoFileIsOpenedAndNoOpenWaits)
+{
+    MakeNamedPipe(m_dir / "pipe");
+    MakeSocketFile(m_dir / "socket");
+    WriteText(m_dir / "plain", "a file");
+    const std::optional<std::filesystem::path> block = ReadableBlockDevice();
+
+    struct SCase
+    {
+        std::filesystem::path path;
+        std::uint32_t flags;
+        int error;
+        CFileStream::NFileType type;
+    };
+    std::vector<SCase> cases = {
+        {m_dir / "pipe", ofRead, errAccessDenied, CFileStream::ftFifo},
+        {m_dir / "pipe", ofWrite, errAccessDenied, CFileStream::ftFifo},
+        {m_dir / "pipe", ofRead | ofWrite, errAccessDenied, CFileStream::ftFifo},
+        {m_dir / "socket", ofRead, errAccessDenied, CFileStream::ftSocket},
+        {m_dir / "socket", ofWrite, errAccessDenied, CFileStream::ftSocket},
+        {m_dir.Path(), ofRead, errAccessDenied, CFileStream::ftDirectory},
+        {m_dir / "missing", ofRead, errFileNotFound, CFileStream::ftUnknown},
+        {m_dir / "plain", ofRead, 0, CFileStream::ftRegular},
+        {"/dev/null", ofRead | ofWrite, 0, CFileStream::ftCharDevice},
+    };
+    if (block) // where the machine has one this process may read
+        cases.push_back({*block, ofRead, errAccessDenied, CFileStream::ftBlockDevice});
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.path.string() + " flags " + std::to_string(c.flags));
+        CFileStream stream;
+        const int error =
+            CallUnblocked([&] { return OsErrorOf([&] { stream.Open(c.path.wstring(), c.flags); }); },
+                          [&] { FreeNamedPipe(m_dir / "pipe"); });
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(stream.GetFileType(), c.type);
+        EXPECT_EQ(stream.IsOpen(), c.error == 0);
+    }
+}
+
+// A regular file reads and writes as ever, waiting for the disk; a terminal
+// opened by its path keeps failing a read that finds no data at once.
+TEST_F(FileStreamTest, OnlyADeviceKeepsReadsThatDoNotWait)
+{
+    COpenFileStream file(Path("f.bin"), ofRead | ofWrite | ofCreateAlways);
+    EXPECT_EQ(fcntl(file.GetFd(), F_GETFL) & O_NONBLOCK, 0);
+
+    TerrionTest::CPtyPair pty;
+    COpenFileStream terminal(std::filesystem::path(pty.SlavePath()).wstring(), ofRead | ofWrite);
+    EXPECT_EQ(terminal.GetFileType(), CFileStream::ftCharDevice);
+    char byte = 0;
+    const int error =
+        CallUnblocked([&] { return OsErrorOf([&] { terminal.Read(&byte, 1); }); }, [&] { pty.Write("x"); });
+    EXPECT_EQ(error, errSharingViolation) << "the read came back with data instead";
 }
 
 TEST_F(FileStreamTest, WriteOnAFullDiskIsReportedNotLost)
