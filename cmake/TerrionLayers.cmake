@@ -41,7 +41,7 @@ terrion_layer(update    device streams resources platform)
 terrion_layer(update/wizard update platform/wx resources/wx device streams resources platform)
 # The grid window reads the clipboard through platform/wx.
 terrion_layer(grid      platform/wx resources platform)
-terrion_layer(menus     grid resources platform)
+terrion_layer(menus     grid platform/wx resources platform)
 # The connection's plain core, its windows, and the shell over everything.
 terrion_layer(app/connection device data streams resources platform)
 terrion_layer(app/connection/wx app/connection platform/wx resources/wx data device streams resources platform)

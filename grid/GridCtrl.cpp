@@ -11,6 +11,7 @@
 #include "grid/GridTipWindow.h"
 #include "grid/InPlaceEdit.h"
 #include "platform/wx/ClipboardFetch.h"
+#include "platform/wx/PaintableArea.h"
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
     : CGridCore(rows, cols, fixedRows, fixedCols)
@@ -331,9 +332,9 @@ bool CGridCtrl::SetFont(const wxFont& font)
 
 void CGridCtrl::Render(wxDC& target, const wxRect& box)
 {
-    const wxSize client = GetClientSize();
-    if (client.GetWidth() <= 0 || client.GetHeight() <= 0 || box.IsEmpty())
+    if (CPaintableArea(*this).IsEmpty() || box.IsEmpty())
         return;
+    const wxSize client = GetClientSize();
     const bool bufferFits = m_buffer.IsOk() && m_buffer.GetWidth() >= client.GetWidth() &&
                             m_buffer.GetHeight() >= client.GetHeight();
     if (!GetRedraw() && bufferFits)

@@ -10,6 +10,7 @@
 #include <wx/tokenzr.h>
 
 #include "grid/GridConstants.h"
+#include "platform/wx/PaintableArea.h"
 
 namespace
 {
@@ -204,5 +205,6 @@ void CGridTipWindow::PaintFace(wxDC& dc)
 void CGridTipWindow::HandlePaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    PaintFace(dc);
+    if (!CPaintableArea(*this).IsEmpty())
+        PaintFace(dc);
 }

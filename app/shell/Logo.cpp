@@ -4,6 +4,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ToolBarImages.h"
+#include "platform/wx/PaintableArea.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 
@@ -60,6 +61,8 @@ wxSize CLogo::DoGetBestSize() const
 void CLogo::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    if (CPaintableArea(*this).IsEmpty())
+        return;
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
     dc.DrawBitmap(m_down ? m_pressed : m_normal, 0, 0, true);

@@ -15,6 +15,7 @@
 #include "app/shell/ProgramSettings.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/shell/ProjectDropTarget.h"
+#include "app/shell/StatusBarExt.h"
 #include "app/shell/TerrionLinkApp.h"
 #include "app/shell/ToolBarExt.h"
 #include "app/shell/ToolBarImages.h"
@@ -248,7 +249,8 @@ void CMainFrame::BuildToolBar()
 
 void CMainFrame::BuildStatusBar()
 {
-    CreateStatusBar(3);
+    SetStatusBar(new CStatusBarExt(this));
+    GetStatusBar()->SetFieldsCount(3);
     const int widths[3] = {-1, 60, 60};
     GetStatusBar()->SetStatusWidths(3, widths);
     SetStatusBarPane(0);

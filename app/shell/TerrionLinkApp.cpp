@@ -10,6 +10,7 @@
 #include "device/DeviceThread.h"
 #include "platform/LockedSettingsStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/wx/ModalDialogs.h"
 #include "platform/wx/WxUserPrompts.h"
 #include "resources/MessageKind.h"
 #include "resources/StringIds.h"
@@ -65,6 +66,8 @@ CTerrionLinkApp::~CTerrionLinkApp() = default;
 
 bool CTerrionLinkApp::OnInit()
 {
+    // Before any box can open: a dialog open when the watch began would end uncounted.
+    CModalDialogs::Watch();
     CompleteServices(m_services);
     // One store for the program's settings, shared with the firmware check's worker.
     m_settingsStore = std::make_shared<Platform::CLockedSettingsStore>(std::move(m_services.settings));

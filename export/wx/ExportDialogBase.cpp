@@ -2,6 +2,7 @@
 
 #include "drawing/wx/MemDCExt.h"
 #include "export/ExportFileName.h"
+#include "platform/wx/PaintableArea.h"
 #include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -125,6 +126,8 @@ wxFont CExportDialogBase::HeadingFont() const
 void CExportDialogBase::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
+    if (CPaintableArea(*this).IsEmpty())
+        return;
     const wxRect client(GetClientSize());
     CMemDCExt memory(paint, &client); // the whole area reaches the screen at once
     Render(memory.GetDC());

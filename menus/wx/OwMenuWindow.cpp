@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 
 #include "menus/wx/OwMenuDcSurface.h"
+#include "platform/wx/PaintableArea.h"
 
 OwMenuWindow::OwMenuWindow(wxWindow* parent, OwMenu& menu, const SOwMenuColors& colors,
                            const SOwMenuMetrics& metrics)
@@ -65,6 +66,6 @@ wxBitmap OwMenuWindow::Render(OwMenu& menu, int selected, const SOwMenuColors& c
 void OwMenuWindow::HandlePaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    if (m_menu != nullptr)
+    if (m_menu != nullptr && !CPaintableArea(*this).IsEmpty())
         PaintFace(dc, m_layout, *m_menu, m_selection, m_colors);
 }

@@ -1,5 +1,7 @@
 #include "platform/wx/InputHold.h"
 
+#include "platform/wx/ModalDialogs.h"
+
 #include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -20,6 +22,8 @@ struct SHeldInput
     /// The windows the first hold disabled; a window gone meanwhile drops out.
     std::vector<wxWeakRef<wxWindow>> disabled;
     wxWeakRef<wxWindow> focus;
+    /// The modal dialogs opened before the first hold.
+    std::uint64_t dialogsBefore = 0;
     std::vector<std::function<void()>> afterRelease;
 };
 
@@ -52,6 +56,21 @@ void GiveFocusBack(wxWindow* window)
         window->SetFocus();
 }
 
+/// Gives the windows back, or to the hold in force by then.
+void GiveBack(std::vector<wxWeakRef<wxWindow>> windows, wxWindow* focus)
+{
+    SHeldInput& held = Held();
+    if (held.holds > 0)
+    {
+        held.disabled.insert(held.disabled.end(), windows.begin(), windows.end());
+        return;
+    }
+    for (wxWeakRef<wxWindow>& top : windows)
+        if (top && !top->IsBeingDeleted())
+            top->Enable();
+    GiveFocusBack(focus);
+}
+
 } // namespace
 
 CInputHold::CInputHold()
@@ -60,6 +79,7 @@ CInputHold::CInputHold()
     if (held.holds++ > 0)
         return;
     held.focus = wxWindow::FindFocus();
+    held.dialogsBefore = CModalDialogs::OpenedSoFar();
     // Windows disabled by someone else (under a modal dialog) stay theirs.
     for (wxWindow* top : wxTopLevelWindows)
     {
@@ -78,12 +98,12 @@ CInputHold::~CInputHold()
     if (--held.holds > 0)
         return;
     wxEndBusyCursor();
-    for (wxWeakRef<wxWindow>& top : held.disabled)
-        if (top && !top->IsBeingDeleted())
-            top->Enable();
-    held.disabled.clear();
-    GiveFocusBack(held.focus.get());
-    held.focus = nullptr;
+    // A modal dialog opened meanwhile left the disabled windows alone, and
+    // gives back only those it disabled itself: the windows stay beneath it
+    // until the last such dialog has closed, and the keyboard with them.
+    CModalDialogs::AfterClosingSince(held.dialogsBefore, [windows = std::exchange(held.disabled, {}),
+                                                          focus = std::exchange(held.focus, nullptr)]
+                                     { GiveBack(windows, focus.get()); });
     PostAll(std::exchange(held.afterRelease, {}));
 }
 

@@ -5,7 +5,8 @@
 // windows are disabled, so GTK hands them no key or pointer event and
 // wxWidgets ignores the window manager's close, and the busy cursor shows.
 // Holds may overlap; the windows come back with the last one, with the
-// keyboard where it was. A close the program asks for itself still comes:
+// keyboard where it was, or, beneath a modal dialog opened meanwhile and
+// still open, once that dialog has closed. A close the program asks for itself still comes:
 // its handler asks IsHeld() and comes back with AfterRelease(). UI thread only.
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include "platform/wx/WxUserPrompts.h"
 
+#include "platform/wx/MessageFit.h"
 #include "resources/StringIds.h"
 #include "resources/TextFormat.h"
 #include "resources/wx/WxText.h"
@@ -74,7 +75,8 @@ CUserPrompts::NAnswer CWxUserPrompts::AnswerOf(NButtons buttons, int result)
 
 CUserPrompts::NAnswer CWxUserPrompts::ShowMessage(wxWindow* owner, const SMessage& message)
 {
-    wxMessageDialog dialog(owner, message.text, message.caption, Style(message.buttons, message.icon));
+    wxMessageDialog dialog(owner, wxString(), message.caption, Style(message.buttons, message.icon));
+    dialog.SetMessage(CMessageFit::ForScreen(message.text, owner, dialog.GetFont()));
     // Buttons other than OK, Cancel, Yes and No have no stock label in a wx
     // box: they get texts, and the answer follows what each button reads.
     if (message.buttons == buttonsRetryCancel)

@@ -1,6 +1,7 @@
 #pragma once
 // The real message boxes and file dialogs. The box is a wxMessageDialog
-// owned by the window the caller names, never by another one in its place.
+// owned by the window the caller names, never by another one in its place;
+// its text fits the screen (CMessageFit).
 
 #include "platform/wx/UserPrompts.h"
 

@@ -5,6 +5,7 @@
 #include "export/wx/ExportBmpDialog.h"
 #include "export/wx/ExportCsvDialog.h"
 #include "tests/grid/ImagePixel.h"
+#include "tests/support/PaintAtSize.h"
 #include "tests/support/ScreenImage.h"
 #include "tests/support/TempDir.h"
 
@@ -180,6 +181,21 @@ TEST_F(ExportDialog, PaintDrawsGroupsTilesAndTheChosenHighlight)
 
 // Hover follows the pointer; a click chooses its tile (only in its group)
 // and takes the hover away until the pointer moves again.
+// Shrunk below what its groups and buttons take, the dialog is painted
+// without a word from GTK's regions.
+TEST_F(ExportDialog, ADialogWithoutRoomPaintsNothingAmiss)
+{
+    CExportBmpDialog dialog(nullptr);
+    dialog.SetMinSize(wxSize(1, 1));
+    dialog.Show();
+    for (const wxSize size : {wxSize(1, 1), wxSize(3, 3), wxSize(40, 30)})
+    {
+        SCOPED_TRACE(wxString::Format("%dx%d", size.x, size.y));
+        const TerrionTest::SPaintAtSize painted = TerrionTest::PaintAtSize(dialog, size);
+        EXPECT_FALSE(TerrionTest::HasInvalidRectangle(painted.errors)) << painted.errors;
+    }
+}
+
 TEST_F(ExportDialog, PointerHoversAndClickChooses)
 {
     CExportBmpDialog dialog(nullptr);

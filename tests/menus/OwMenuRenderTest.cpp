@@ -20,6 +20,7 @@
 #include "tests/grid/FakeGridSurface.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/menus/MenuSample.h"
+#include "tests/support/PaintAtSize.h"
 
 namespace
 {
@@ -226,6 +227,30 @@ TEST_F(OwMenuRender, OnlyOneMenuIsTrackedAtATimeAndAnEmptyOneNotAtAll)
                  [&](OwMenuPopup&) { nested = OwMenuPopup::Track(menu, frame, wxPoint(200, 200)); });
     EXPECT_EQ(nested, 0u);
     EXPECT_EQ(OwMenuPopup::GetActive(), nullptr);
+    frame->Destroy();
+    Pump();
+}
+
+// A menu window given a few pixels, fewer than its items need, is painted
+// without a word from GTK's regions.
+TEST_F(OwMenuRender, AWindowWithoutRoomPaintsNothing)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "menu room", wxPoint(100, 100), wxSize(300, 200));
+    frame->Show();
+    auto* window = new OwMenuWindow(frame, menu, colors, metrics);
+    window->Show();
+    Pump();
+    for (const wxSize size : {wxSize(0, 0), wxSize(1, 1), wxSize(3, 3)})
+    {
+        SCOPED_TRACE(wxString::Format("%dx%d", size.x, size.y));
+        const TerrionTest::SPaintAtSize painted = TerrionTest::PaintAtSize(*window, size);
+        EXPECT_FALSE(TerrionTest::HasInvalidRectangle(painted.errors)) << painted.errors;
+        if (size.x > 0)
+        {
+            EXPECT_GT(painted.paints, 0) << "the paint handler ran";
+        }
+    }
+    window->Destroy();
     frame->Destroy();
     Pump();
 }

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -205,6 +208,94 @@ TEST(WxUserPrompts, ACompletedNameThatExistsIsReplacedOnlyAfterYes)
     }
     std::ifstream in(dir / "old.vnr");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+/// A path of byteCount bytes, no name longer than a file name may be and no space in it.
+std::wstring LongPath(std::size_t byteCount)
+{
+    std::wstring path;
+    for (int folder = 0; path.size() < byteCount; ++folder)
+    {
+        path += L"/";
+        const wchar_t letter = static_cast<wchar_t>(L'a' + folder % 26);
+        path += std::wstring(std::min<std::size_t>(254, byteCount - path.size()), letter);
+    }
+    return path;
+}
+
+/// The text without the line breaks a box may have put in.
+std::wstring WithoutBreaks(std::wstring text)
+{
+    text.erase(std::remove(text.begin(), text.end(), L'\n'), text.end());
+    return text;
+}
+
+// A file that could not be read names its whole path, however long: the box
+// still fits the screen, so that its button is in reach; a path longer
+// than the screen holds gives way in its middle; a short message is shown
+// as it is.
+TEST(WxUserPrompts, EveryMessageBoxFitsTheScreenWithThePathWholeWhereItFits)
+{
+    struct SCase
+    {
+        const char* name;
+        std::wstring path;
+        bool whole;
+    };
+    const SCase cases[] = {
+        {"a short path", L"/home/user/site.vnr", true},
+        {"4,452 bytes", LongPath(4452), true},
+        {"more than a screen holds", LongPath(60000), false},
+    };
+    ASSERT_EQ(cases[1].path.size(), 4452u);
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(400, 300));
+    owner->Show();
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    CWxUserPrompts prompts;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::wstring text =
+            L"The project could not be read from this file:\n" + c.path + L" (error 36)\nFile name too long";
+        wxRect shownAt;
+        std::wstring shown;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER,
+                  [&](wxTimerEvent&)
+                  {
+                      if (!ShownMessageBoxRect().IsEmpty())
+                      {
+                          shownAt = ShownMessageBoxRect();
+                          shown = ShownMessageBoxText();
+                          AnswerShownMessageBox(true);
+                      }
+                  });
+        look.Start(50);
+        EXPECT_EQ(prompts.ShowMessage(owner, {text, L"TerrionLink", P::buttonsOk, P::iconError}),
+                  P::answerOk);
+        look.Stop();
+        EXPECT_TRUE(screen.Contains(shownAt))
+            << shownAt.x << "," << shownAt.y << " " << shownAt.width << "x" << shownAt.height;
+        if (c.path.size() < 100)
+        {
+            EXPECT_EQ(shown, text) << "a short message is shown as it is";
+        }
+        if (c.whole)
+        {
+            EXPECT_NE(WithoutBreaks(shown).find(c.path), std::wstring::npos) << "the path is shown whole";
+        }
+        else
+        {
+            const std::wstring unbroken = WithoutBreaks(shown);
+            EXPECT_NE(unbroken.find(L"could not be read from this file:" + c.path.substr(0, 300)),
+                      std::wstring::npos);
+            EXPECT_NE(unbroken.find(c.path.substr(c.path.size() - 300) + L" (error 36)File name too long"),
+                      std::wstring::npos);
+            EXPECT_NE(unbroken.find(L"\u2026"), std::wstring::npos) << "the middle gives way to an ellipsis";
+        }
+    }
+    owner->Destroy();
+    wxYield();
 }
 
 } // namespace

@@ -116,6 +116,38 @@ std::vector<GtkWidget*> BoxButtons(GtkWindow* window)
 
 } // namespace
 
+wxRect ShownMessageBoxRect()
+{
+    GtkWindow* window = ShownBoxWindow();
+    GdkWindow* gdkWindow = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
+    if (!gdkWindow)
+        return wxRect();
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdkWindow, &frame);
+    return wxRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+std::wstring ShownMessageBoxText()
+{
+    GtkWindow* window = ShownBoxWindow();
+    if (!window)
+        return std::wstring();
+    wxString text;
+    GList* labels = gtk_container_get_children(
+        GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(window))));
+    for (GList* item = labels; item; item = item->next)
+    {
+        GtkWidget* label = GTK_WIDGET(item->data);
+        if (!GTK_IS_LABEL(label) || !gtk_widget_get_visible(label))
+            continue;
+        if (!text.empty())
+            text += L"\n";
+        text += wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(label)));
+    }
+    g_list_free(labels);
+    return text.ToStdWstring();
+}
+
 std::vector<std::wstring> ShownMessageBoxButtons()
 {
     std::vector<std::wstring> labels;

@@ -27,6 +27,14 @@ struct SShownBox
 };
 SShownBox ShownMessageBox();
 
+/// Where the message box shown now lies on the screen, its frame included
+/// when a window manager gave it one; an empty rectangle when none is shown.
+wxRect ShownMessageBoxRect();
+
+/// The text the message box shown now shows, its labels one after another
+/// on lines of their own; empty when none is shown.
+std::wstring ShownMessageBoxText();
+
 /// Answers the box shown now as a click of its affirmative button (OK, Yes)
 /// or of its Cancel button would; false when no box is shown.
 bool AnswerShownMessageBox(bool affirmative);

@@ -406,34 +406,6 @@ TEST_F(UpdateWizardTest, TheRealFailureBoxLeavesTheWizardInFrontOfTheMainWindow)
     wxYield();
 }
 
-// Breaking with one unit a character: at spaces where a line allows, inside
-// a word too long for a line, line ends and leading spaces kept.
-TEST(WrappedText, BreaksAtSpacesAndInsideWordsLongerThanALine)
-{
-    struct SCase
-    {
-        const char* text;
-        int width;
-        const char* lines;
-    };
-    const SCase cases[] = {
-        {"short", 10, "short"},
-        {"one two three", 7, "one two\nthree"},
-        {"one two three", 3, "one\ntwo\nthr\nee"},
-        {"a /very/long/path.exe could not", 8, "a\n/very/lo\nng/path.\nexe\ncould\nnot"},
-        {"server. \n Server version: 9.1.0", 20, "server. \n Server version:\n9.1.0"},
-        {"xyz", 0, "x\ny\nz"},
-        {"", 5, ""},
-    };
-    for (const SCase& c : cases)
-    {
-        EXPECT_EQ(Update::CWrappedText::Wrap(
-                      c.text, c.width, [](const wxString& line) { return static_cast<int>(line.length()); }),
-                  c.lines)
-            << c.text;
-    }
-}
-
 // The status and failure texts at the desktop's usual text size and at a
 // 150 % text scale: each shows whole within the page, a long path broken
 // where it has no spaces.

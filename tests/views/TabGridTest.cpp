@@ -41,6 +41,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,32 @@ TEST_F(CTabGridTest, TheCommentDialogStoresItsTextOnlyWithOk)
     CCommentDlg::SetTestHook([](CCommentDlg&) { return wxID_OK; });
     page->EditComment(1);
     EXPECT_EQ(doc.GetComment(1), L"first line\r\nsecond line");
+}
+
+// A dialog whose ShowModal() throws leaves neither of the page's dialogs refused.
+TEST_F(CTabGridTest, ADialogThatThrowsLeavesThePageFreeToAskAgain)
+{
+    LoadFive();
+    CCommentDlg::SetTestHook([](CCommentDlg&) -> int { throw std::runtime_error("no dialog"); });
+    EXPECT_THROW(page->EditComment(1), std::runtime_error);
+
+    CCommentDlg::SetTestHook(
+        [](CCommentDlg& dialog)
+        {
+            dialog.Edit()->SetValue(L"after the throw");
+            return wxID_OK;
+        });
+    page->EditComment(1);
+    EXPECT_EQ(doc.GetComment(1), L"after the throw");
+    bool dateShown = false;
+    CDateTimeDlg::SetTestHook(
+        [&](CDateTimeDlg&)
+        {
+            dateShown = true;
+            return wxID_CANCEL;
+        });
+    RightClick(CTabGrid::SeriesRow(2), CTabGrid::colDateTime);
+    EXPECT_TRUE(dateShown);
 }
 
 TEST_F(CTabGridTest, ReDatingMovesEverySelectedSeriesToThePickedClockTimeOverTheSummerChange)

@@ -29,6 +29,7 @@
 #include "tests/grid/GridGuiPump.h"
 #include "tests/grid/ImagePixel.h"
 #include "tests/report/ReportDocument.h"
+#include "tests/support/PaintAtSize.h"
 #include "views/ColorScheme.h"
 #include "views/SummaryMenu.h"
 #include "views/wx/PageEvents.h"
@@ -291,6 +292,22 @@ TEST_F(SummaryWindow, PaintsOneBarPerSeriesInTheOrderAndColours)
     ClickOrder();
     EXPECT_EQ(BarAreas(Shot()).size(), 5u);
     EXPECT_EQ(ShownMeans(), (std::vector<double>{12.0, 41.0, 21.0, 52.0, 30.0}));
+}
+
+// Given a few pixels, fewer than its margins take, the page paints nothing
+// and hands GTK no rectangle of negative size.
+TEST_F(SummaryWindow, AWindowWithoutRoomPaintsNothing)
+{
+    for (const wxSize size : {wxSize(0, 0), wxSize(1, 1), wxSize(3, 3), wxSize(30, 20)})
+    {
+        SCOPED_TRACE(wxString::Format("%dx%d", size.x, size.y));
+        const TerrionTest::SPaintAtSize painted = TerrionTest::PaintAtSize(*view, size);
+        EXPECT_FALSE(TerrionTest::HasInvalidRectangle(painted.errors)) << painted.errors;
+        if (size.x >= 3)
+        {
+            EXPECT_GT(painted.paints, 0) << "the paint handler ran";
+        }
+    }
 }
 
 TEST_F(SummaryWindow, OrderClicksCycleAndOnlyTheyMarkTheProjectModified)

@@ -11,6 +11,7 @@
 #include "grid/GridDcSurface.h"
 #include "menus/OwMenu.h"
 #include "menus/wx/OwMenuPopup.h"
+#include "platform/wx/PaintableArea.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "views/SummaryMenu.h"
@@ -99,6 +100,8 @@ void CSummaryView::Render(wxDC& dc, const wxRect& box)
 void CSummaryView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (CPaintableArea(*this).IsEmpty())
+        return;
     wxRect box = GetUpdateRegion().GetBox();
     if (box.IsEmpty())
         box = wxRect(GetClientSize());

@@ -871,13 +871,27 @@ void CTabGrid::CommentClicked(int series)
 
 int CTabGrid::ShowPageDialog(wxDialog& dialog)
 {
-    m_dialogAsked = true;
-    const wxWeakRef<wxWindow> alive(this);
+    /// Marks the page's dialog asked while it shows; the page may ask again
+    /// however it ends, a throw included, unless the page went meanwhile.
+    class CDialogShowing
+    {
+    public:
+        explicit CDialogShowing(CTabGrid* page) : m_page(page) { m_page->m_dialogAsked = true; }
+        ~CDialogShowing()
+        {
+            if (m_page)
+                m_page->m_dialogAsked = false;
+        }
+        CDialogShowing(const CDialogShowing&) = delete;
+        CDialogShowing& operator=(const CDialogShowing&) = delete;
+        bool PageAlive() const { return m_page.get() != nullptr; }
+
+    private:
+        const wxWeakRef<CTabGrid> m_page;
+    };
+    const CDialogShowing showing(this);
     const int answer = dialog.ShowModal();
-    if (!alive)
-        return wxID_NONE; // closed while the dialog was open
-    m_dialogAsked = false;
-    return answer;
+    return showing.PageAlive() ? answer : wxID_NONE; // wxID_NONE: closed while the dialog was open
 }
 
 void CTabGrid::EditComment(int series)

@@ -1,0 +1,90 @@
+// Text broken into lines of a width, and a message box's text made to fit
+// the screen, with one unit a character: breaks at spaces and inside runs
+// too long for a line; where the lines are more than there is room for,
+// the longest runs give up their middles to an ellipsis.
+#include "platform/wx/TextWrap.h"
+#include "platform/wx/MessageFit.h"
+
+#include <gtest/gtest.h>
+
+namespace TerrionTest
+{
+namespace
+{
+
+int Characters(const wxString& line)
+{
+    return static_cast<int>(line.length());
+}
+
+// Breaking with one unit a character: at spaces where a line allows, inside
+// a word too long for a line, line ends and leading spaces kept.
+TEST(TextWrap, BreaksAtSpacesAndInsideWordsLongerThanALine)
+{
+    struct SCase
+    {
+        const char* text;
+        int width;
+        const char* lines;
+    };
+    const SCase cases[] = {
+        {"short", 10, "short"},
+        {"one two three", 7, "one two\nthree"},
+        {"one two three", 3, "one\ntwo\nthr\nee"},
+        {"a /very/long/path.exe could not", 8, "a\n/very/lo\nng/path.\nexe\ncould\nnot"},
+        {"server. \n Server version: 9.1.0", 20, "server. \n Server version:\n9.1.0"},
+        {"xyz", 0, "x\ny\nz"},
+        {"", 5, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(CTextWrap::Wrap(c.text, c.width,
+                                  [](const wxString& line) { return static_cast<int>(line.length()); }),
+                  c.lines)
+            << c.text;
+    }
+}
+
+TEST(MessageFit, BreaksOnlyLongRunsAndGivesUpTheirMiddlesOnlyWhenTheLinesAreTooMany)
+{
+    struct SCase
+    {
+        const char* name;
+        const wchar_t* text;
+        int width;
+        int lines;
+        const wchar_t* fitted;
+    };
+    const SCase cases[] = {
+        {"fits as it is", L"Delete 3 series?", 20, 1, L"Delete 3 series?"},
+        {"spaces are the box's", L"The project could not be read", 10, 5, L"The project could not be read"},
+        {"a run wider than a line", L"file:\n/aaaaaaaaaaaa (error 2)", 6, 10,
+         L"file:\n/aaaaa\naaaaaa\na (error 2)"},
+        {"too many lines", L"x:\nabcdefghijklmnopqrstuvwxyz end", 10, 3, L"x:\nabcdefgh\u2026t\nuvwxyz end"},
+        {"one run gives way wholly", L"aaaaaaaaaa bbbbbbbbbb", 4, 2, L"\u2026 bb\u2026b"},
+        {"nothing to leave out", L"a b\nc", 1, 1, L"a b\nc"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CMessageFit::Fit(c.text, c.width, c.lines, Characters), wxString(c.fitted)) << c.name;
+}
+
+// However long the run, what is shown fits, the run's start and end kept.
+TEST(MessageFit, AnyRunFitsWithItsStartAndEnd)
+{
+    for (const int length : {11, 40, 399, 5000})
+    {
+        wxString run;
+        for (int i = 0; i < length; ++i)
+            run << static_cast<wchar_t>(L'a' + i % 26);
+        const wxString text = L"read from:\n" + run + L" (error 2)";
+        const wxString fitted = CMessageFit::Fit(text, 12, 8, Characters);
+        EXPECT_LE(CTextWrap::Wrap(fitted, 12, Characters).Freq(L'\n') + 1, 8) << length;
+        wxString unbroken = fitted;
+        unbroken.Replace(L"\n", L"");
+        EXPECT_TRUE(unbroken.StartsWith(L"read from:" + run.Left(4))) << length;
+        EXPECT_TRUE(unbroken.EndsWith(run.Right(4) + L" (error 2)")) << length;
+    }
+}
+
+} // namespace
+} // namespace TerrionTest

@@ -1,0 +1,27 @@
+#pragma once
+// A shown window sized and painted at once, for the tests that a window
+// given no room (or a client area smaller than its borders) paints nothing
+// and hands GTK no rectangle of negative size: how often it was painted,
+// and what reached stderr meanwhile.
+
+#include <wx/gdicmn.h>
+
+#include <string>
+
+class wxWindow;
+
+namespace TerrionTest
+{
+
+struct SPaintAtSize
+{
+    int paints = 0;
+    std::string errors;
+};
+
+SPaintAtSize PaintAtSize(wxWindow& window, wxSize size);
+
+/// Whether stderr holds a complaint of GTK's regions about a rectangle of negative size.
+bool HasInvalidRectangle(const std::string& errors);
+
+} // namespace TerrionTest
