@@ -19,20 +19,42 @@ const wxString kEllipsis = L"\u2026";
 /// the padding and the buttons above and below, the margins either side.
 constexpr int kChromeLines = 12;
 constexpr int kChromeLinesAcross = 8;
+/// Holds two characters on one line: GTK's box keeps its text to about 60
+/// average characters a line where the text lets it break (after a slash,
+/// say), which would break the lines made here again, many more of them
+/// than the screen holds. Lines it cannot break it shows as wide as they are.
+const wxUniChar kWordJoiner = L'\u2060';
 
 int LineCount(const wxString& text)
 {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
 }
 
-/// The runs wider than width broken into lines; spaces and line ends kept.
+/// The lines with a word joiner wherever the box might break them: next
+/// to anything but a letter or a digit.
+wxString Unbreakable(const wxString& lines)
+{
+    wxString out;
+    wxUniChar before = L'\n';
+    for (const wxUniChar c : lines)
+    {
+        if (before != L'\n' && c != L'\n' && (!wxIsalnum(before) || !wxIsalnum(c)))
+            out << kWordJoiner;
+        out << c;
+        before = c;
+    }
+    return out;
+}
+
+/// The runs wider than width broken into lines of their own, which the box
+/// keeps as they are; spaces and line ends kept.
 wxString BreakRuns(const wxString& text, int width, const CTextWrap::TMeasure& measure)
 {
     wxString out;
     wxString run;
     const auto endRun = [&]
     {
-        out << (measure(run) > width ? CTextWrap::Wrap(run, width, measure) : run);
+        out << (measure(run) > width ? Unbreakable(CTextWrap::Wrap(run, width, measure)) : run);
         run.clear();
     };
     for (const wxUniChar c : text)

@@ -2,8 +2,9 @@
 // A message box's text made to fit the screen. GTK's box wraps a message
 // at spaces only, so a long run without one (a path, a file name) makes it
 // as wide as the run: wider than the screen, its buttons out of reach.
-// Every run wider than a line is broken into lines of its own; spaces are
-// left to the box. Where even then the lines would be more than the screen
+// Every run wider than a line is broken into lines of its own, held
+// together by invisible word joiners so that the box breaks them no further;
+// spaces are left to the box. Where even then the lines would be more than the screen
 // holds, the middle of the longest run gives way to an ellipsis, its start
 // and end kept. A text that fits is left as it is.
 

@@ -59,8 +59,9 @@ TEST(MessageFit, BreaksOnlyLongRunsAndGivesUpTheirMiddlesOnlyWhenTheLinesAreTooM
         {"fits as it is", L"Delete 3 series?", 20, 1, L"Delete 3 series?"},
         {"spaces are the box's", L"The project could not be read", 10, 5, L"The project could not be read"},
         {"a run wider than a line", L"file:\n/aaaaaaaaaaaa (error 2)", 6, 10,
-         L"file:\n/aaaaa\naaaaaa\na (error 2)"},
-        {"too many lines", L"x:\nabcdefghijklmnopqrstuvwxyz end", 10, 3, L"x:\nabcdefgh\u2026t\nuvwxyz end"},
+         L"file:\n/\u2060aaaaa\naaaaaa\na (error 2)"},
+        {"too many lines", L"x:\nabcdefghijklmnopqrstuvwxyz end", 10, 3,
+         L"x:\nabcdefgh\u2060\u2026\u2060t\nuvwxyz end"},
         {"one run gives way wholly", L"aaaaaaaaaa bbbbbbbbbb", 4, 2, L"\u2026 bb\u2026b"},
         {"nothing to leave out", L"a b\nc", 1, 1, L"a b\nc"},
     };
@@ -77,7 +78,8 @@ TEST(MessageFit, AnyRunFitsWithItsStartAndEnd)
         for (int i = 0; i < length; ++i)
             run << static_cast<wchar_t>(L'a' + i % 26);
         const wxString text = L"read from:\n" + run + L" (error 2)";
-        const wxString fitted = CMessageFit::Fit(text, 12, 8, Characters);
+        wxString fitted = CMessageFit::Fit(text, 12, 8, Characters);
+        fitted.Replace(L"\u2060", L""); // the joiners take no room
         EXPECT_LE(CTextWrap::Wrap(fitted, 12, Characters).Freq(L'\n') + 1, 8) << length;
         wxString unbroken = fitted;
         unbroken.Replace(L"\n", L"");

@@ -211,22 +211,24 @@ TEST(WxUserPrompts, ACompletedNameThatExistsIsReplacedOnlyAfterYes)
 }
 
 /// A path of byteCount bytes, no name longer than a file name may be and no space in it.
-std::wstring LongPath(std::size_t byteCount)
+std::wstring LongPath(std::size_t byteCount, std::size_t folderLength = 254)
 {
     std::wstring path;
     for (int folder = 0; path.size() < byteCount; ++folder)
     {
         path += L"/";
         const wchar_t letter = static_cast<wchar_t>(L'a' + folder % 26);
-        path += std::wstring(std::min<std::size_t>(254, byteCount - path.size()), letter);
+        path += std::wstring(std::min<std::size_t>(folderLength, byteCount - path.size()), letter);
     }
     return path;
 }
 
-/// The text without the line breaks a box may have put in.
+/// The text without the line breaks a box may have put in, and the
+/// invisible joiners that keep the box from breaking the lines again.
 std::wstring WithoutBreaks(std::wstring text)
 {
     text.erase(std::remove(text.begin(), text.end(), L'\n'), text.end());
+    text.erase(std::remove(text.begin(), text.end(), L'\u2060'), text.end());
     return text;
 }
 
@@ -245,9 +247,13 @@ TEST(WxUserPrompts, EveryMessageBoxFitsTheScreenWithThePathWholeWhereItFits)
     const SCase cases[] = {
         {"a short path", L"/home/user/site.vnr", true},
         {"4,452 bytes", LongPath(4452), true},
+        // The box itself breaks a line after a slash, at its own width.
+        {"4,452 bytes in short folders", LongPath(4452, 20), true},
         {"more than a screen holds", LongPath(60000), false},
+        {"more than a screen holds, in short folders", LongPath(60000, 20), false},
     };
     ASSERT_EQ(cases[1].path.size(), 4452u);
+    ASSERT_EQ(cases[2].path.size(), 4452u);
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(400, 300));
     owner->Show();
     const wxRect screen = wxDisplay(0u).GetGeometry();
