@@ -40,6 +40,14 @@ void PostAll(std::vector<std::function<void()>> actions)
     wxTheApp->CallAfter(
         [actions = std::move(actions)]
         {
+            // The command that held the input may have ended with a box (the
+            // paste's "no answer"), in whose loop this runs: a close would
+            // take the window from under it. The actions wait for the boxes.
+            if (CModalDialogs::IsAnyOpen())
+            {
+                CModalDialogs::AfterClosingSince(0, [actions] { PostAll(actions); });
+                return;
+            }
             for (const auto& action : actions)
                 action();
         });

@@ -21,7 +21,8 @@ public:
 
     /// Whether any hold is in force.
     static bool IsHeld();
-    /// Runs action from the event loop once no hold is in force; posted at
-    /// once when none is. Actions run in the order they came.
+    /// Runs action from the event loop once no hold is in force and no
+    /// modal dialog is open (the held command may end with a box); posted
+    /// at once when none is. Actions run in the order they came.
     static void AfterRelease(std::function<void()> action);
 };

@@ -21,6 +21,7 @@
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
 
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -219,6 +220,32 @@ TEST_F(CPasteWaitTest, AWindowThatGoesDuringTheWaitTakesNothing)
     PumpEventsFor(std::chrono::milliseconds(2 * kOwnerDelayMs));
     EXPECT_EQ(m_owner.Requests(), requests + 1);
     EXPECT_EQ(SavedNames(), (std::vector<std::wstring>{L"Pier 1", L"Pier 2", L"Pier 3"}));
+}
+
+// Exit while an owner that never answers is waited for: the box that says
+// so comes first, and the close only once the box has gone, never from
+// within the box's own loop.
+TEST_F(CPasteWaitTest, ExitDuringAWaitForNoAnswerComesAfterTheBoxThatSaysSo)
+{
+    ASSERT_EQ(m_owner.Send("delay 600000"), "delayed");
+    wxWeakRef<CMainFrame> frame(&Frame());
+    DuringTheWait([&] { Command(AppIds::ToWindowId(AppIds::kAppExit)); });
+    bool closedUnderTheBox = false;
+    Prompts().onMessage = [&](const CFakePrompts::SAsked&)
+    {
+        // As the real box: a modal loop of its own, in which queued calls run.
+        wxDialog box(nullptr, wxID_ANY, L"box");
+        wxTimer end;
+        end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { box.EndModal(wxID_OK); });
+        end.StartOnce(500);
+        box.ShowModal();
+        closedUnderTheBox = !frame;
+    };
+    Command(AppIds::kPasteRows);
+    ASSERT_TRUE(PumpUntil([&] { return !Prompts().messages.empty(); })) << "no box";
+    ASSERT_TRUE(PumpUntil([&] { return !frame; })) << "the close never came";
+    EXPECT_FALSE(closedUnderTheBox);
+    EXPECT_EQ(Prompts().messages.size(), 1u) << "nothing to save";
 }
 
 // What the owner does with the paste's request, as commands to it.
