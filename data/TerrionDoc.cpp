@@ -31,9 +31,6 @@ constexpr unsigned kArchiveBuffer = 1024;
 // Project files move in large blocks; the clipboard and copies stay small.
 constexpr unsigned kFileBuffer = 64 * 1024;
 constexpr std::uint32_t kRamFlags = StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways;
-constexpr std::uint32_t kLoadFlags = StreamIO::ofRead | StreamIO::ofShareRead;
-constexpr std::uint32_t kStoreFlags =
-    StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways | StreamIO::ofShareRead;
 constexpr const wchar_t* kClipStream = L"RAM:ClipRamStream";
 constexpr const wchar_t* kFilter = L"TerrionLink Project (*.vnr)|*.vnr|All Files (*.*)|*.*||";
 
@@ -62,13 +59,14 @@ using NFileType = StreamIO::CFileStream::NFileType;
 // network stream the stream factory makes of "COM1:", "RAM:x" or "IP:x", nor
 // (relative) the serial port the file stream makes of "\\.\COMn". type, if
 // given, tells what the name was found to be, also when the open fails.
-std::unique_ptr<StreamIO::CIoStream> OpenProjectFile(const std::wstring& path, std::uint32_t flags,
+std::unique_ptr<StreamIO::CIoStream> OpenProjectFile(const std::wstring& path, std::uint16_t archiveMode,
                                                      NFileType* type)
 {
     auto file = std::make_unique<StreamIO::CFileStream>();
     try
     {
-        file->Open(!path.empty() && path.front() == L'/' ? path : L"./" + path, flags);
+        file->Open(!path.empty() && path.front() == L'/' ? path : L"./" + path,
+                   StreamIO::CVNArchive::StreamFlags(archiveMode));
     }
     catch (const StreamIO::CFileException&)
     {
@@ -218,8 +216,8 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
     NFileType type = StreamIO::CFileStream::ftUnknown;
     try
     {
-        StreamIO::CVNArchive archive(OpenProjectFile(path, kLoadFlags, &type), StreamIO::CVNArchive::amLoad,
-                                     kFileBuffer);
+        StreamIO::CVNArchive archive(OpenProjectFile(path, StreamIO::CVNArchive::amLoad, &type),
+                                     StreamIO::CVNArchive::amLoad, kFileBuffer);
         loaded.Read(archive);
         archive.Close();
     }
@@ -310,8 +308,9 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     try
     {
         StreamIO::CAtomicFileWriter writer(path);
-        StreamIO::CVNArchive archive(OpenProjectFile(writer.GetTempPath(), kStoreFlags, nullptr),
-                                     StreamIO::CVNArchive::amStore, kFileBuffer);
+        StreamIO::CVNArchive archive(
+            OpenProjectFile(writer.GetTempPath(), StreamIO::CVNArchive::amStore, nullptr),
+            StreamIO::CVNArchive::amStore, kFileBuffer);
         Write(archive, nullptr);
         archive.Close(); // flushes, synchronises and reports
         writer.Commit();

@@ -47,9 +47,7 @@ CVNArchive::CVNArchive(const std::wstring& name, std::uint16_t mode, unsigned bu
     Construct(mode, bufferSize);
     try
     {
-        const std::uint32_t flags =
-            IsLoading() ? (ofRead | ofShareRead) : (ofRead | ofWrite | ofCreateAlways | ofShareRead);
-        m_pOwnedStream = CreateStream(name, flags);
+        m_pOwnedStream = CreateStream(name, StreamFlags(mode));
         if (!m_pOwnedStream)
             CFileException::ThrowOsError(errFileNotFound, name);
         m_pStream = m_pOwnedStream.get();
@@ -133,6 +131,11 @@ void CVNArchive::Construct(std::uint16_t mode, unsigned bufferSize)
     m_nBufferSize = std::max(bufferSize, kMinBufferSize);
     m_pBuffer = std::make_unique<std::uint8_t[]>(m_nBufferSize);
     SetByteOrder();
+}
+
+std::uint32_t CVNArchive::StreamFlags(std::uint16_t mode)
+{
+    return (mode & amLoad) != 0 ? (ofRead | ofShareRead) : (ofRead | ofWrite | ofCreateAlways | ofShareRead);
 }
 
 void CVNArchive::Start()

@@ -42,6 +42,8 @@ public:
     /// Works on the caller's freshly opened stream and owns it, as the
     /// archive owns a stream it opened by name. Loading fills the buffer at once.
     CVNArchive(std::unique_ptr<CIoStream> stream, std::uint16_t mode, unsigned bufferSize);
+    /// The open flags of a stream the archive opens by name for mode.
+    static std::uint32_t StreamFlags(std::uint16_t mode);
     /// Works on the caller's open stream registered under streamHandle, from
     /// its start; storing cuts the stream there. Close closes that stream
     /// through the stream table.
