@@ -1,5 +1,5 @@
 #pragma once
-// The observer of device jobs (search, upgrade) and long transfers. All four
+// The observer of device jobs (search, upgrade) and long transfers. All the
 // operations are called on the thread that runs the job, normally the device
 // worker thread; implementations hand the news on to their own thread.
 
@@ -28,6 +28,10 @@ public:
     /// Progress: value is a percentage; bar is 1 (main) or 2 (secondary);
     /// a value of 0 with a duration announces a timed wait of durationMs.
     virtual void OnProgress(int value, int bar, std::uint32_t durationMs) = 0;
+    /// A search could not open a port for a reason the user can mend (no
+    /// permission, in use by another program); text names the port and the
+    /// reason. Comes before the search's end.
+    virtual void OnPortRefused(const std::wstring& /*text*/) {}
 
     /// Set by the upgrade job: transfers and mode changes then report progress.
     bool IsDetailedProgress() const { return m_bDetailedProgress; }

@@ -59,4 +59,11 @@ void CCallbackRelay::OnProgress(int value, int bar, std::uint32_t durationMs)
         m_pTarget->OnProgress(value, bar, durationMs);
 }
 
+void CCallbackRelay::OnPortRefused(const std::wstring& text)
+{
+    std::lock_guard guard(m_lock);
+    if (m_pTarget != nullptr)
+        m_pTarget->OnPortRefused(text);
+}
+
 } // namespace Device

@@ -28,6 +28,7 @@ public:
     void OnStatusText(const std::wstring& text) override;
     void OnFinished(const std::wstring& text, int code) override;
     void OnProgress(int value, int bar, std::uint32_t durationMs) override;
+    void OnPortRefused(const std::wstring& text) override;
 
 private:
     mutable std::recursive_mutex m_lock;

@@ -8,9 +8,11 @@
 #include "streams/FileException.h"
 #include "streams/Rs232Stream.h"
 #include "streams/StreamFactory.h"
+#include "streams/TextCodec.h"
 #include "streams/UsbHostProbeControl.h"
 #include "streams/UsbHostStream.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace Device
@@ -53,6 +55,26 @@ CDeviceSearch::CDeviceSearch(CCallback& callback, TAbortTest isAborted, TStreamW
 std::wstring CDeviceSearch::SerialPortText(int port)
 {
     return CStringTable::Text(Ids::kSearchSerial) + L" COM" + std::to_wstring(port) + L":";
+}
+
+std::wstring CDeviceSearch::RefusedPortText(int port, const StreamIO::CFileException& error)
+{
+    unsigned id = 0;
+    switch (error.GetSystemError())
+    {
+    case EACCES:
+    case EPERM:
+        id = Ids::kPortRefusedNoPermission; // a node of the "dialout" group, the user not in it
+        break;
+    case EBUSY:
+        id = Ids::kPortRefusedInUse; // held exclusively (flock, TIOCEXCL) by another program
+        break;
+    default:
+        return std::wstring();
+    }
+    const std::string path = StreamIO::CComPortMap::ResolvePath(port);
+    return CTextFormat::Format(id,
+                               {L"COM" + std::to_wstring(port), StreamIO::CTextCodec::FromFileName(path)});
 }
 
 void CDeviceSearch::Run(const SSearchParams& params)
@@ -118,7 +140,7 @@ bool CDeviceSearch::ProbeSerialPort(int port)
             return std::make_unique<StreamIO::CRs232Stream>(port, StreamIO::ofRead | StreamIO::ofWrite,
                                                             &m_pDevice->GetSerialSettings());
         },
-        status);
+        status, port);
     if (!stream)
         return false;
     return IdentifyOn(std::move(stream), portSerial, status);
@@ -181,22 +203,33 @@ void CDeviceSearch::SearchEthernet(const SSearchParams& params)
 
 std::unique_ptr<StreamIO::CIoStream>
 CDeviceSearch::OpenOrReport(const std::function<std::unique_ptr<StreamIO::CIoStream>()>& open,
-                            std::wstring& status)
+                            std::wstring& status, int serialPort)
 {
     std::unique_ptr<StreamIO::CIoStream> stream;
+    std::wstring refused;
     try
     {
         stream = open();
     }
-    catch (const StreamIO::CFileException&)
+    catch (const StreamIO::CFileException& error)
     {
         stream.reset();
+        // Kept, not swallowed: a port the user may not open is no missing instrument.
+        if (serialPort != 0)
+            refused = RefusedPortText(serialPort, error);
     }
     if (!stream || !stream->IsOpen())
     {
         status += kLineBreak;
         status += CStringTable::Text(Ids::kSearchCannotOpen);
+        if (!refused.empty())
+        {
+            status += kLineBreak;
+            status += refused;
+        }
         ReportStatus(status);
+        if (!refused.empty() && !m_isAborted())
+            m_callback.OnPortRefused(refused);
         return nullptr;
     }
     return stream;

@@ -7,8 +7,10 @@
 // without a word). Each candidate gets the status text
 //   "Search <display name> device on Serial COM<n>:..."
 // then CR LF and "could not open port.", "No device of the required type
-// found." or " <type name>   Serial: <serial number>". A scan stops at the
-// first instrument when asked to. USB tries every present device of the
+// found." or " <type name>   Serial: <serial number>". A port refused for a
+// reason the user can mend (no permission, in use by another program) adds a
+// line that names it and the reason, which also goes to OnPortRefused. A scan
+// stops at the first instrument when asked to. USB tries every present device of the
 // maker (HID probes for the Brivonta, bulk USB for the others); Ethernet
 // tries "IP:<address>:3728".
 //
@@ -24,8 +26,9 @@
 
 namespace StreamIO
 {
+class CFileException;
 class CIoStream;
-}
+} // namespace StreamIO
 
 namespace Device
 {
@@ -52,14 +55,21 @@ public:
 
     /// The port text of a serial port: "Serial COM3:".
     static std::wstring SerialPortText(int port);
+    /// The line for serial port n that the open refused with error: "COM33
+    /// (/dev/ttyUSB0): ..." for no permission or a port in use; empty for
+    /// any other failure (no such port, no driver).
+    static std::wstring RefusedPortText(int port, const StreamIO::CFileException& error);
 
 private:
     void SearchSerial(const SSearchParams& params);
     void SearchUsb();
     void SearchEthernet(const SSearchParams& params);
-    /// Opens a candidate port; when that fails, adds "could not open port" to the status and reports it.
+    /// Opens a candidate port; when that fails, adds "could not open port" to
+    /// the status and, for serial port n (0: not a serial port) refused for a
+    /// reason the user can mend, the line that says why; then reports it.
     std::unique_ptr<StreamIO::CIoStream>
-    OpenOrReport(const std::function<std::unique_ptr<StreamIO::CIoStream>()>& open, std::wstring& status);
+    OpenOrReport(const std::function<std::unique_ptr<StreamIO::CIoStream>()>& open, std::wstring& status,
+                 int serialPort = 0);
     /// Attaches an open stream to the driver and identifies; reports the
     /// result line and hands a found instrument over. True when found.
     bool IdentifyOn(std::unique_ptr<StreamIO::CIoStream> stream, NPorts portType, std::wstring& status);

@@ -63,6 +63,16 @@ bool CReportExport::Export(const CTerrionDoc& doc, NExportTarget target, const T
                            const std::wstring& path, CReportExportUi* ui)
 {
     Begin(ui);
+    // A file of nothing would replace what the chosen file held with a bare
+    // byte-order mark; the clipboard takes its empty text as before.
+    if (target != EXPORT_TARGET_CLIPBOARD && CountIncluded(doc, included) == 0)
+    {
+        if (ui)
+            ui->ShowMessage(Resources::NMessageKind::Information,
+                            Resources::CStringTable::Text(Resources::Ids::kExportNoSeriesSelected));
+        Progress(ui, CExportProgress::kFull);
+        return false;
+    }
     bool done = false;
     switch (target)
     {

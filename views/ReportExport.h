@@ -28,8 +28,9 @@ public:
 
     /// The whole export to one target, as the page runs it after its
     /// dialog: progress from 0 with the preparing text to 1000. The clipboard
-    /// target hands the text to ui->PutOnClipboard. False when a file could
-    /// not be written or the clipboard not be set.
+    /// target hands the text to ui->PutOnClipboard. A file target with no
+    /// series included says so and touches no file. False when nothing was
+    /// exported, a file could not be written or the clipboard not be set.
     static bool Export(const CTerrionDoc& doc, NExportTarget target, const TIncluded& included,
                        const std::wstring& path, CReportExportUi* ui);
     /// Copy: the marked series in the private format and the text of the

@@ -82,6 +82,16 @@ public:
     {
         Progress(0);
         Text(Resources::CStringTable::Text(Ids::kPreparingExport));
+        if (m_request.target != EXPORT_TARGET_CLIPBOARD && !AnyExported())
+        {
+            // Said before the grid or any file is touched; the clipboard still
+            // takes the heading row alone.
+            if (m_ui)
+                m_ui->ShowMessage(Resources::NMessageKind::Information,
+                                  Resources::CStringTable::Text(Ids::kExportNoSeriesSelected));
+            Progress(CExportProgress::kFull);
+            return false;
+        }
         CRestoreGrid restore(m_grid, m_ui);
         m_grid.SetRedraw(false); // on again with the restore, however the export ends
         const int n = m_grid.GetSeriesCount();
@@ -109,6 +119,14 @@ public:
     }
 
 private:
+    bool AnyExported() const
+    {
+        for (int i = 0; i < m_grid.GetSeriesCount(); ++i)
+            if (m_request.all || m_grid.IsMarked(i))
+                return true;
+        return false;
+    }
+
     bool Shown(bool expanded) const
     {
         switch (m_request.content)
@@ -203,8 +221,6 @@ private:
                 return Notice(Ids::kExportBitmapTooLarge);
             combined.AddBand(piece);
         }
-        if (m_exported.empty())
-            return true; // nothing to export: no file
         return EncodeAndWrite(combined.Picture(), m_request.path);
     }
 

@@ -26,6 +26,7 @@ public:
     };
 
     /// Runs the export with progress and messages through ui; true when
-    /// every image was written (or put on the clipboard).
+    /// every image was written (or put on the clipboard). A file target with
+    /// no series to export says so and touches neither the grid nor a file.
     static bool Run(CGraphicExportGrid& grid, const SRequest& request, CReportExportUi* ui);
 };

@@ -6,7 +6,7 @@
 #include "streams/TextCodec.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/statvfs.h>
 
 #include <filesystem>
 #include <system_error>
@@ -108,8 +108,19 @@ void CProgramSettings::CheckPfad() const
     const std::string folder = ToNative(m_pfad);
     if (m_pfad.empty() || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         m_report(Resources::Ids::kAppDataFolderIncorrect);
-    else if (::access(folder.c_str(), W_OK) != 0)
+    // What the read-only attribute of a folder means here. Write permission is
+    // no test: an installed program's folder never gives it to an ordinary
+    // user, who would get the box at every start.
+    else if (m_isReadOnly && m_isReadOnly(folder))
         m_report(Resources::Ids::kAppDataFolderReadOnly);
+}
+
+bool CProgramSettings::IsOnReadOnlyFileSystem(const std::string& folder)
+{
+    struct statvfs info
+    {
+    };
+    return ::statvfs(folder.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
 void CProgramSettings::SetLanguageFile(const std::wstring& path)

@@ -19,6 +19,8 @@ class CProgramSettings
 public:
     /// Shows the message of a string id (an error box).
     using FReport = std::function<void(unsigned textId)>;
+    /// Whether a folder (a native path) lies on a file system mounted read-only.
+    using FReadOnlyTest = std::function<bool(const std::string& folder)>;
 
     static constexpr const wchar_t* kGroup = L"Settings";
     static constexpr const wchar_t* kLanguageFile = L"LanguageFile";
@@ -33,8 +35,14 @@ public:
     CProgramSettings(Platform::CSettingsStore& store, std::wstring programPath, FReport report);
 
     /// Reads every value, writes the missing ones with their defaults, then
-    /// checks the "Pfad" folder (a missing or read-only folder is reported).
+    /// checks the "Pfad" folder: a missing folder is reported, and so is one
+    /// on a read-only file system. A folder the user may merely not write to
+    /// (an installed program's, run by an ordinary user) is none of these.
     void Read();
+    /// Replaces the read-only test of the "Pfad" check (IsOnReadOnlyFileSystem).
+    void SetReadOnlyTest(FReadOnlyTest test) { m_isReadOnly = std::move(test); }
+    /// statvfs's ST_RDONLY for folder; false when it cannot tell.
+    static bool IsOnReadOnlyFileSystem(const std::string& folder);
 
     const std::wstring& LanguageFile() const { return m_languageFile; }
     const std::wstring& DataFolder() const { return m_dataFolder; }
@@ -72,6 +80,7 @@ private:
     Platform::CSettingsStore& m_store;
     std::wstring m_programPath;
     FReport m_report;
+    FReadOnlyTest m_isReadOnly = &IsOnReadOnlyFileSystem;
     std::wstring m_languageFile;
     std::wstring m_dataFolder;
     std::uint32_t m_gridCheck = 0;

@@ -13,9 +13,12 @@
 #include "platform/wx/WxUserPrompts.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "streams/Rs232Stream.h"
 #include "tests/connection/ConnectionTestSupport.h"
 #include "tests/simulator/TerrionSimulator.h"
+#include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/NativeWindows.h"
+#include "tests/support/PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace
@@ -204,6 +209,66 @@ TEST(ConnectionWizard, ASearchThatFindsNothingAsksToRetry)
         EXPECT_EQ(asked.owner, wizard);
         EXPECT_EQ(asked.buttons, Msg::buttonsRetryCancel);
         EXPECT_EQ(asked.icon, Msg::iconQuestion);
+    }
+}
+
+// A port the search could not open for a reason the user can mend is named
+// with the reason when the search ends: in the status and in the question
+// whether to search again, instead of only "No device found".
+TEST(ConnectionWizard, ASearchThatFindsOnlyARefusedPortSaysWhy)
+{
+    constexpr int kPort = 253;
+    TerrionTest::CPtyPair pty;
+    pty.Map(kPort);
+    const std::wstring port = L"COM253 (" + wxString(pty.SlavePath()).ToStdWstring() + L")";
+    struct SCase
+    {
+        const char* what;
+        bool held;     ///< another program holds the port
+        int openError; ///< the open call fails with it
+        std::wstring line;
+    } cases[] = {
+        {"in use", true, 0, port + L": the port is in use by another program."},
+        {"no permission", false, EACCES,
+         port + L": no permission to open the port. The user must be in the group \"dialout\", then log in "
+                L"again."},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<StreamIO::CRs232Stream> holder;
+        if (c.held)
+            holder = std::make_unique<StreamIO::CRs232Stream>(kPort, StreamIO::ofRead | StreamIO::ofWrite);
+        std::optional<TerrionTest::CFailingFileSystemCalls> failing;
+        if (c.openError != 0)
+            failing.emplace(TerrionTest::CFailingFileSystemCalls::SFailures{.open = c.openError});
+        Platform::CMemorySettingsStore store;
+        StorePort(store, kPort);
+        CScriptedPrompts messages;
+        CTerrionConnection connection(messages);
+        connection.SetSettingsStore(&store);
+        // A second search names the port once again, not twice.
+        messages.Answer(Msg::answerRetry);
+        messages.Answer(Msg::answerCancel);
+        CWizardDriver driver;
+        wxString status;
+        driver.onSearchEnded = [&](CDevSelectSheet& sheet)
+        {
+            status = sheet.GetFoundPage()->GetStatusEdit()->GetValue();
+            SaveScreenshot(&sheet, std::string("wizard_refused_port_") + (c.held ? "in_use" : "permission"));
+        };
+        EXPECT_FALSE(connection.Connect(false));
+        EXPECT_EQ(status.ToStdWstring(), L"Finished device search, no device found.\r\n" + c.line);
+        EXPECT_EQ(messages.Count(Ids::kNoDeviceRetry), 0);
+        const std::wstring question = L"No device found.\r\n" + c.line +
+                                      L"\r\nPlease make sure the device is switched on and connected to your "
+                                      L"PC.\r\nRetry?";
+        EXPECT_EQ(messages.Texts(), (std::vector<std::wstring>{question, question}));
+        for (const auto& asked : messages.Asked())
+        {
+            EXPECT_EQ(asked.buttons, Msg::buttonsRetryCancel);
+            EXPECT_EQ(asked.icon, Msg::iconQuestion);
+        }
     }
 }
 

@@ -46,6 +46,7 @@ TEST(CallbackRelayTest, ForwardsUntilDetachedAndDeletesWhatComesAfter)
     int destroyed = 0;
 
     relay.OnStatusText(L"before");
+    relay.OnPortRefused(L"COM1 refused before");
     relay.OnDeviceFound(std::make_unique<CCountedDevice>(destroyed));
     EXPECT_TRUE(relay.IsAttached());
 
@@ -56,8 +57,10 @@ TEST(CallbackRelayTest, ForwardsUntilDetachedAndDeletesWhatComesAfter)
     relay.OnDeviceFound(nullptr);
     relay.OnFinished(L"done", 0);
     relay.OnProgress(50, 1, 0);
+    relay.OnPortRefused(L"COM1 refused after");
 
     EXPECT_EQ(log->Texts(), std::vector<std::wstring>{L"before"});
+    EXPECT_EQ(log->Refused(), std::vector<std::wstring>{L"COM1 refused before"});
     EXPECT_EQ(log->FoundCount(), 1u);
     EXPECT_EQ(log->Ends(), 0);
     EXPECT_EQ(destroyed, 1); // the late one, not the one the receiver holds

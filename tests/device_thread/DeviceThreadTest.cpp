@@ -230,6 +230,7 @@ TEST_F(DeviceThreadTest, APortThatCannotBeOpenedIsReportedAndTheSearchEnds)
         const std::vector<std::wstring> expected = {SearchText(port),
                                                     SearchText(port) + L"\r\ncould not open port."};
         EXPECT_EQ(log->Texts(), expected);
+        EXPECT_TRUE(log->Refused().empty()); // a missing port is no refused one
         EXPECT_EQ(log->FoundCount(), 0u);
     }
 }

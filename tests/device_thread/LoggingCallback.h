@@ -22,6 +22,7 @@ public:
     void OnStatusText(const std::wstring& text) override { m_pLog->AddText(text); }
     void OnFinished(const std::wstring& text, int code) override { m_pLog->AddFinished(text, code); }
     void OnProgress(int, int, std::uint32_t) override {}
+    void OnPortRefused(const std::wstring& text) override { m_pLog->AddRefused(text); }
 
 private:
     std::shared_ptr<CReportLog> m_pLog;

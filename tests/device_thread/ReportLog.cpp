@@ -29,6 +29,13 @@ void CReportLog::AddFinished(const std::wstring&, int)
     m_changed.notify_all();
 }
 
+void CReportLog::AddRefused(const std::wstring& text)
+{
+    std::lock_guard guard(m_lock);
+    m_refused.push_back(text);
+    m_changed.notify_all();
+}
+
 bool CReportLog::WaitForTexts(std::size_t count, int timeoutMs)
 {
     std::unique_lock lock(m_lock);
@@ -46,6 +53,12 @@ std::vector<std::wstring> CReportLog::Texts() const
 {
     std::lock_guard guard(m_lock);
     return m_texts;
+}
+
+std::vector<std::wstring> CReportLog::Refused() const
+{
+    std::lock_guard guard(m_lock);
+    return m_refused;
 }
 
 int CReportLog::Ends() const

@@ -282,27 +282,42 @@ TEST_F(ReportExport, EachTargetInOneCall)
     EXPECT_FALSE(CReportExport::Export(m_doc, EXPORT_TARGET_CLIPBOARD, {true}, {}, &refused));
 }
 
-// Nothing chosen: the bar never leaves 0 until the end; no numbered file; the
-// one file holds the byte-order mark; the clipboard an empty text.
+// Nothing chosen: the bar never leaves 0 until the end. A file target says so
+// before any file is touched (an existing file keeps its bytes, no numbered
+// file is made); the clipboard gets an empty text, as before.
 TEST_F(ReportExport, NothingChosenDividesByNothing)
 {
+    const std::vector<std::uint8_t> old(5400, 0x41);
     for (NExportTarget target :
          {EXPORT_TARGET_ONE_FILE, EXPORT_TARGET_SEPARATE_FILES, EXPORT_TARGET_CLIPBOARD})
     {
         CRecordingUi ui;
         const auto path = m_dir / ("none" + std::to_string(target) + ".csv");
-        EXPECT_TRUE(CReportExport::Export(m_doc, target, {false, false, false}, path.wstring(), &ui));
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+        }
+        const bool toFile = target != EXPORT_TARGET_CLIPBOARD;
+        EXPECT_EQ(CReportExport::Export(m_doc, target, {false, false, false}, path.wstring(), &ui), !toFile);
         for (std::size_t i = 0; i + 1 < ui.positions.size(); ++i)
             EXPECT_EQ(ui.positions[i], 0) << target;
         EXPECT_EQ(ui.positions.back(), 1000);
-        if (target == EXPORT_TARGET_CLIPBOARD)
+        EXPECT_EQ(ReadFile(path), old) << target;
+        if (toFile)
         {
+            EXPECT_EQ(ui.messages, std::vector<std::wstring>{L"No series selected: nothing was exported."});
+            EXPECT_EQ(ui.kinds, std::vector<Resources::NMessageKind>{Resources::NMessageKind::Information});
+            EXPECT_TRUE(ui.clipboard.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(*ui.clipboard.at(0).Find(Platform::CClipboardData::kUnicodeText),
                       (std::vector<std::uint8_t>{0, 0}));
         }
     }
-    EXPECT_EQ(ReadFile(m_dir / "none0.csv"), (std::vector<std::uint8_t>{0xFF, 0xFE}));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "none11.csv"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 3);
 }
 
 // Copy puts the marked series in the private format and the selected ones'

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -340,9 +341,17 @@ TEST_F(SeriesGraphicExport, ClipboardGetsTheBitmap)
     }
 }
 
-// Nothing to export: no file, no division by nothing, the bar in its range.
-TEST_F(SeriesGraphicExport, NothingToExportWritesNoFile)
+// Nothing to export to a file: said before anything is touched. The file
+// chosen over an existing one keeps its bytes, no numbered file is made, the
+// grid is neither rearranged nor rendered, and the bar stays in its range.
+TEST_F(SeriesGraphicExport, NothingToExportToAFileSaysSoAndTouchesNothing)
 {
+    const std::vector<char> old(5400, 'x');
+    const auto path = m_dir / "none.png";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(old.data(), static_cast<std::streamsize>(old.size()));
+    }
     for (NExportTarget target : {EXPORT_TARGET_ONE_FILE, EXPORT_TARGET_SEPARATE_FILES})
     {
         auto series = ThreeSeries();
@@ -351,10 +360,15 @@ TEST_F(SeriesGraphicExport, NothingToExportWritesNoFile)
         CBandGrid grid(series);
         CRecordingUi ui;
         CSeriesGraphicExport::SRequest request{EXPORT_CONTENT_DETAILS, target, false, IMAGE_FORMAT_PNG,
-                                               (m_dir / "none.png").wstring()};
-        EXPECT_TRUE(CSeriesGraphicExport::Run(grid, request, &ui));
-        EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
+                                               path.wstring()};
+        EXPECT_FALSE(CSeriesGraphicExport::Run(grid, request, &ui));
+        EXPECT_EQ(ui.messages, std::vector<std::wstring>{L"No series selected: nothing was exported."});
+        EXPECT_TRUE(ui.notices.empty());
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), old) << target;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), 1) << target;
         EXPECT_EQ(grid.renders, 0);
+        EXPECT_EQ(grid.redrawOff, 0);
         for (int position : ui.positions)
         {
             EXPECT_GE(position, 0);

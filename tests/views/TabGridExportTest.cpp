@@ -222,7 +222,8 @@ private:
 };
 
 constexpr int kCsvAll = 0, kCsvOneFile = 2, kCsvSeparateFiles = 3;
-constexpr int kHeadersOnly = 0, kGraphicAll = 3, kGraphicOneFile = 5;
+constexpr int kHeadersOnly = 0, kGraphicAll = 3, kGraphicOneFile = 5, kGraphicSeparateFiles = 6,
+              kGraphicClipboard = 7;
 
 TEST_F(CTabGridExportTest, CsvOfAllSeriesToOneFileIsTheReportsBetweenSeparators)
 {
@@ -300,6 +301,62 @@ TEST_F(CTabGridExportTest, SeparateFilesThatCannotBeMadeAskAbortRetryIgnoreInThe
     EXPECT_EQ(services.messages, std::vector<std::wstring>{failed});
     EXPECT_FALSE(std::filesystem::exists(m_dir / "data3.csv"));
     EXPECT_EQ(services.progressOpen, 0);
+}
+
+// No series selected and the dialogs' default "Selection only": an export to
+// files chosen over existing ones says so before any file is touched, and
+// every file keeps its bytes. The graphic clipboard target still puts the
+// heading row alone there.
+TEST_F(CTabGridExportTest, AnExportOfNothingOverAFileSaysSoAndLeavesTheFile)
+{
+    page->Grid().SetFocusCell(-1, -1);
+    Pump();
+    const std::vector<int> heights = RowHeights();
+    const std::vector<std::uint8_t> old(5400, 0x41);
+    const auto writeOld = [&](const std::filesystem::path& path)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    };
+    struct SCase
+    {
+        const char* what;
+        wxEventType command;
+        std::vector<int> tiles;
+        const char* name;
+        const char* numbered; ///< the first numbered file, there before too
+    } cases[] = {
+        {"CSV to one file", WM_PAGE_EXPORT_CSV, {}, "data.csv", "data1.csv"},
+        {"CSV to numbered files", WM_PAGE_EXPORT_CSV, {kCsvSeparateFiles}, "each.csv", "each1.csv"},
+        {"graphic to one file", WM_PAGE_EXPORT_GRAPHIC, {}, "graphic.png", "graphic1.png"},
+        {"graphic to numbered files", WM_PAGE_EXPORT_GRAPHIC, {kGraphicSeparateFiles}, "img.png", "img1.png"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeOld(m_dir / c.name);
+        writeOld(m_dir / c.numbered);
+        const auto files = std::distance(std::filesystem::directory_iterator(m_dir.Path()), {});
+        services.messages.clear();
+        AnswerDialog(c.tiles, m_dir / c.name);
+        Send(c.command);
+        EXPECT_EQ(services.messages, std::vector<std::wstring>{L"No series selected: nothing was exported."});
+        EXPECT_EQ(ReadFile(m_dir / c.name), old);
+        EXPECT_EQ(ReadFile(m_dir / c.numbered), old);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path()), {}), files);
+        ExpectPageRestored(heights);
+    }
+
+    services.messages.clear();
+    AnswerDialog({kGraphicClipboard}, m_dir / "unused.png");
+    Send(WM_PAGE_EXPORT_GRAPHIC);
+    EXPECT_TRUE(services.messages.empty());
+    ExpectPageRestored(heights);
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    wxBitmapDataObject bitmap;
+    ASSERT_TRUE(wxTheClipboard->GetData(bitmap));
+    EXPECT_EQ(bitmap.GetBitmap().GetSize(), wxSize(page->Grid().GetVirtualWidth(), 26)); // the heading alone
 }
 
 TEST_F(CTabGridExportTest, CancelledDialogExportsNothing)

@@ -8,6 +8,7 @@
 #include "platform/wx/UserPrompts.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "resources/TextFormat.h"
 #include "resources/wx/WxText.h"
 
 #include <wx/choice.h>
@@ -51,6 +52,7 @@ CDevFoundPage::CDevFoundPage(CDevSelectSheet* sheet) : wxWizardPageSimple(sheet)
     Bind(WM_START_DEVICE_SEARCH, &CDevFoundPage::StartSearch, this);
     Bind(WM_DEVICE_FOUND, &CDevFoundPage::OnFound, this);
     Bind(WM_SEARCH_STATUS_TEXT, &CDevFoundPage::OnStatus, this);
+    Bind(WM_SEARCH_PORT_REFUSED, &CDevFoundPage::OnRefused, this);
     m_pList->Bind(wxEVT_CHOICE, &CDevFoundPage::OnSelection, this);
 }
 
@@ -100,6 +102,7 @@ void CDevFoundPage::StartSearch(wxCommandEvent&)
     m_pSheet->SetWizardButtons(false, false);
     DetachRelay();
     m_pRelay = std::make_shared<Device::CCallbackRelay>(this);
+    m_refused.clear();
 
     const CConnWizardSettings& settings = m_pSheet->Settings();
     Device::SSearchParams params;
@@ -136,6 +139,18 @@ void CDevFoundPage::OnStatus(wxThreadEvent& event)
     m_pStatus->SetValue(event.GetString());
 }
 
+void CDevFoundPage::OnPortRefused(const std::wstring& text)
+{
+    auto* event = new wxThreadEvent(WM_SEARCH_PORT_REFUSED);
+    event->SetString(wxString(text));
+    wxQueueEvent(this, event);
+}
+
+void CDevFoundPage::OnRefused(wxThreadEvent& event)
+{
+    m_refused.push_back(event.GetString().ToStdWstring());
+}
+
 void CDevFoundPage::OnFound(CDeviceFoundEvent& event)
 {
     std::unique_ptr<Device::CVnDevice> device = event.TakeDevice();
@@ -169,8 +184,19 @@ void CDevFoundPage::SearchEnded()
     }
     else
     {
-        m_pStatus->SetValue(WxText(Ids::kSearchFinishedNoDevice));
-        if (m_pSheet->Prompts().Ask(m_pSheet, Ids::kNoDeviceRetry, CUserPrompts::buttonsRetryCancel,
+        // A refused port is most often the whole story (the user not in the
+        // port's group): say so rather than only that nothing answered.
+        std::wstring refused;
+        for (const std::wstring& line : m_refused)
+            refused += (refused.empty() ? L"" : L"\r\n") + line;
+        std::wstring status = Resources::CStringTable::Text(Ids::kSearchFinishedNoDevice);
+        if (!refused.empty())
+            status += L"\r\n" + refused;
+        m_pStatus->SetValue(wxString(status));
+        const wxString question =
+            refused.empty() ? WxText(Ids::kNoDeviceRetry)
+                            : wxString(Resources::CTextFormat::Format(Ids::kNoDeviceRefusedRetry, {refused}));
+        if (m_pSheet->Prompts().Ask(m_pSheet, question, CUserPrompts::buttonsRetryCancel,
                                     CUserPrompts::iconQuestion) == CUserPrompts::answerRetry)
         {
             wxQueueEvent(this, new wxCommandEvent(WM_START_DEVICE_SEARCH));

@@ -2,7 +2,9 @@
 // The wizard page that searches for the instrument on the device worker
 // thread and lists the instruments that answered. The search reports through
 // a relay that the page detaches when it goes, and its reports reach the page
-// as queued events: the worker never touches a window.
+// as queued events: the worker never touches a window. A search that finds
+// nothing names the ports it could not open and why, in the status and in
+// the question whether to search again.
 
 #include "app/connection/wx/DeviceFoundEvent.h"
 #include "device/Callback.h"
@@ -45,11 +47,13 @@ public:
     void OnStatusText(const std::wstring& text) override;
     void OnFinished(const std::wstring&, int) override {}
     void OnProgress(int, int, std::uint32_t) override {}
+    void OnPortRefused(const std::wstring& text) override;
 
 private:
     void StartSearch(wxCommandEvent& event);
     void OnFound(CDeviceFoundEvent& event);
     void OnStatus(wxThreadEvent& event);
+    void OnRefused(wxThreadEvent& event);
     void OnSelection(wxCommandEvent& event);
     void SearchEnded();
     void ShowInfo();
@@ -62,6 +66,8 @@ private:
     wxChoice* m_pList = nullptr;
     CDeviceInfoPanel* m_pInfo = nullptr;
     std::vector<std::unique_ptr<Device::CVnDevice>> m_found;
+    /// The lines of the ports this search could not open, and why.
+    std::vector<std::wstring> m_refused;
     std::shared_ptr<Device::CCallbackRelay> m_pRelay;
     bool m_bSearching = false;
 };

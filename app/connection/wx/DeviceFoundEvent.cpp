@@ -2,6 +2,7 @@
 
 wxDEFINE_EVENT(WM_DEVICE_FOUND, CDeviceFoundEvent);
 wxDEFINE_EVENT(WM_SEARCH_STATUS_TEXT, wxThreadEvent);
+wxDEFINE_EVENT(WM_SEARCH_PORT_REFUSED, wxThreadEvent);
 wxDEFINE_EVENT(WM_START_DEVICE_SEARCH, wxCommandEvent);
 
 CDeviceFoundEvent::CDeviceFoundEvent(wxEventType type, std::unique_ptr<Device::CVnDevice> device)

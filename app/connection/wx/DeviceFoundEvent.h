@@ -1,8 +1,9 @@
 #pragma once
 // The queued events by which a device search on the worker thread reaches
 // the search page: WM_DEVICE_FOUND carries the instrument found (or none at
-// the end of the search), WM_SEARCH_STATUS_TEXT a status text (the event's
-// string); WM_START_DEVICE_SEARCH is posted by the page to itself.
+// the end of the search), WM_SEARCH_STATUS_TEXT a status text and
+// WM_SEARCH_PORT_REFUSED the line of a port the user may not open (the
+// event's string); WM_START_DEVICE_SEARCH is posted by the page to itself.
 
 #include "device/VnDevice.h"
 
@@ -28,4 +29,5 @@ private:
 
 wxDECLARE_EVENT(WM_DEVICE_FOUND, CDeviceFoundEvent);
 wxDECLARE_EVENT(WM_SEARCH_STATUS_TEXT, wxThreadEvent);
+wxDECLARE_EVENT(WM_SEARCH_PORT_REFUSED, wxThreadEvent);
 wxDECLARE_EVENT(WM_START_DEVICE_SEARCH, wxCommandEvent);
