@@ -36,15 +36,18 @@ void SetError(std::wstring* error, std::wstring text)
         *error = std::move(text);
 }
 
-/// Checks a dimension and stores it rounded to tenths; the value becomes the stored one.
+/// Checks a dimension as it will be stored, rounded to tenths, and stores it;
+/// the value becomes the stored one. A value that rounds to 0 (0.04 mm) is
+/// refused: the instrument would get a factor of 0 or a division by it.
 bool TakeDimension(double& value, std::uint16_t& field, unsigned nameId, std::wstring* error)
 {
-    if (!(value > 0.0 && value <= kMaxDimension))
+    const double stored = std::trunc(value * 10.0 + 0.5);
+    if (!(stored > 0.0 && stored <= kMaxDimension * 10.0))
     {
         SetError(error, CSpacingCalculator::RangeMessage(nameId, 0.0, kMaxDimension));
         return false;
     }
-    field = static_cast<std::uint16_t>(std::trunc(value * 10.0 + 0.5));
+    field = static_cast<std::uint16_t>(stored);
     value = field / 10.0;
     return true;
 }

@@ -415,9 +415,9 @@ void CMainFrame::OnCheckForUpdates(wxCommandEvent&)
     }
     m_childView->UpdateTitle();
     // A second update object: the start-up check keeps running on its own.
+    // The wizard hands the installer to the desktop's opener and returns true
+    // only when the opener said it started it.
     Update::CAutoUpdate wizard(this, WM_NEW_PROGRAM_VERSION, TheApp().Prompts());
-    wizard.SetLauncher([](const std::filesystem::path& path)
-                       { return TheApp().Shell().OpenDocument(CWxPath::FromBytes(path.string())); });
     if (wizard.RunWizard(false, true))
         Close(); // the installer runs; the program makes way for it
 }

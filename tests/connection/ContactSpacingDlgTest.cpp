@@ -5,6 +5,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/connection/ConnectionTestSupport.h"
+#include "tests/support/NativeWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <vector>
 
 namespace
 {
@@ -121,9 +126,79 @@ TEST_F(ContactSpacingDialog, ShowsTheLiveFactorOfEachShape)
     dialog.CustomFactorEdit()->SetValue(wxS("2.5"));
     EXPECT_EQ(dialog.TotalEdit()->GetValue(), wxString(wxS("2.500")));
 
-    // Bulk always corrects geometrically.
+    // Bulk always corrects geometrically, and no custom factor shows.
     Click(dialog.Bulk());
     EXPECT_TRUE(dialog.Geometric()->GetValue());
+    EXPECT_EQ(dialog.CustomFactorEdit()->GetValue(), wxString(wxS("--")));
+    EXPECT_FALSE(dialog.CustomFactorEdit()->IsEnabled());
+}
+
+/// The dialog's window that holds GTK's keyboard focus, or null.
+wxWindow* Focused(wxWindow* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren())
+        if (TerrionTest::HasKeyboardFocusWithin(child))
+            return child;
+    return nullptr;
+}
+
+/// Runs the main loop until the keyboard focus has moved off from; the
+/// dialog's window that has it then, or null when it stays for 3 s.
+wxWindow* FocusAfter(wxWindow* dialog, wxWindow* from)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        wxTheApp->Yield(true);
+        if (wxWindow* focus = Focused(dialog); focus && focus != from)
+            return focus;
+        wxMilliSleep(10);
+    }
+    return nullptr;
+}
+
+TEST_F(ContactSpacingDialog, TheGeometryStandsUnderItsChoiceAndTabGoesDownTheDialog)
+{
+    std::vector<wxWindow*> visited;
+    wxTheApp->CallAfter(
+        [&]
+        {
+            Click(dialog.Bulk());
+            Choose(dialog.ShapeList(), 1); // prism: every dimension takes input
+            const auto top = [](const wxWindow* window) { return window->GetScreenRect().y; };
+            EXPECT_LT(top(dialog.SpacingEdit()), top(dialog.Geometric()));
+            EXPECT_LT(top(dialog.Geometric()), top(dialog.ShapeList()));
+            EXPECT_LT(top(dialog.ShapeList()), top(dialog.LengthEdit()));
+            EXPECT_LT(top(dialog.LengthEdit()), top(dialog.DiameterEdit()));
+            EXPECT_LT(top(dialog.DiameterEdit()), top(dialog.DepthEdit()));
+            EXPECT_LT(top(dialog.DepthEdit()), top(dialog.CustomCorrection()));
+            EXPECT_GT(dialog.ShapeList()->GetScreenRect().x, dialog.Geometric()->GetScreenRect().x)
+                << "the geometry is indented under its choice";
+
+            // Real Tab keys from the mode: the disabled windows are passed over.
+            dialog.Raise();
+            dialog.Bulk()->SetFocus();
+            wxWindow* focus = Focused(&dialog);
+            while (focus != nullptr && focus != dialog.Bulk())
+                focus = FocusAfter(&dialog, focus);
+            wxUIActionSimulator keys;
+            while (focus != nullptr && visited.size() < 8)
+            {
+                visited.push_back(focus);
+                keys.Char(WXK_TAB);
+                focus = FocusAfter(&dialog, focus);
+            }
+            // Now that GTK's radio buttons have ended their change of look.
+            SaveScreenshot(&dialog, "contact_spacing_layout");
+            dialog.EndModal(wxID_CANCEL);
+        });
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    const std::vector<wxWindow*> expected = {
+        dialog.Bulk(),         dialog.Geometric(), dialog.ShapeList(), dialog.LengthEdit(),
+        dialog.DiameterEdit(), dialog.DepthEdit(), dialog.OkButton(),  dialog.FindWindow(wxID_CANCEL)};
+    ASSERT_EQ(visited.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(visited[i], expected[i]) << "Tab " << i << ": " << visited[i]->GetLabel();
 }
 
 TEST_F(ContactSpacingDialog, OkRefusesValuesOutOfRangeAndStaysOpen)

@@ -434,6 +434,52 @@ TEST_F(DeviceCommands, NoAtTheDeletionQuestionWritesNothing)
     EXPECT_EQ(sim.MemoryAt(0x1000, 18), before);
 }
 
+TEST_F(DeviceCommands, ADimensionThatStoresAsZeroIsRefusedAndNothingIsSent)
+{
+    commands.OnAddFromDevice();
+    const auto before = sim.MemoryAt(0x1000, 18);
+    const int writesBefore = sim.WriteCount();
+    struct SRefused
+    {
+        const wchar_t* length;
+        const wchar_t* diameter;
+        const wchar_t* message;
+    };
+    // Bulk cylinder: 0.04 mm stores as 0 tenths, which would give the instrument a factor of 0.
+    const SRefused refused[] = {
+        {L"100", L"0.04", L"Diameter is out of range!\r\nValid range is: 0.000....6500.000"},
+        {L"0.04", L"50", L"Length is out of range!\r\nValid range is: 0.000....6500.000"},
+    };
+    std::vector<wxString> totals;
+    WithSettingsDialog(
+        [&](CContactSpacingDlg& dialog)
+        {
+            dialog.OnModeChanged(false); // bulk, the cylinder first in the list
+            for (const SRefused& r : refused)
+            {
+                dialog.LengthEdit()->SetValue(r.length);
+                dialog.DiameterEdit()->SetValue(r.diameter);
+                totals.push_back(dialog.TotalEdit()->GetValue());
+                wxCommandEvent click(wxEVT_BUTTON, dialog.OkButton()->GetId());
+                click.SetEventObject(dialog.OkButton());
+                dialog.OkButton()->GetEventHandler()->ProcessEvent(click);
+            }
+            dialog.EndModal(wxID_CANCEL);
+        });
+    commands.EditMeasurementSettings();
+    ASSERT_EQ(messages.Texts().size(), std::size(refused));
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+    {
+        EXPECT_EQ(messages.Texts()[i], refused[i].message);
+        EXPECT_EQ(totals[i], wxS("--"));
+    }
+    EXPECT_EQ(messages.Count(Ids::kSettingsDeleteQuestion), 0);
+    EXPECT_EQ(sim.DeleteAllCount(), 0);
+    EXPECT_EQ(sim.EraseCount(), 0);
+    EXPECT_EQ(sim.WriteCount(), writesBefore);
+    EXPECT_EQ(sim.MemoryAt(0x1000, 18), before);
+}
+
 TEST_F(DeviceCommands, AFailedDeletionWritesNoSettings)
 {
     commands.OnAddFromDevice();

@@ -90,6 +90,13 @@ TEST(SpacingCalculator, GeometricCorrectionStoresRoundedDimensions)
     EXPECT_EQ(record.depth, 2000);
     EXPECT_EQ(record.correctionKind, Device::NCorrectionKind::Geometric);
     EXPECT_FLOAT_EQ(record.correctionFactor, static_cast<float>(200.0 * 50.1 / 100.0 / 10.0));
+
+    // The smallest dimension the instrument can hold, 0.1 mm, and the largest.
+    record = Record();
+    ASSERT_TRUE(Calc::Accept(Bulk(Calc::shapePrism, 6500.04, 0.05, 0.05), record, error));
+    EXPECT_EQ(record.length, 65000);
+    EXPECT_EQ(record.diameter, 1);
+    EXPECT_EQ(record.depth, 1);
 }
 
 struct SRefusedCase
@@ -127,6 +134,20 @@ TEST(SpacingCalculator, RefusedValuesGiveTheirMessage)
          L"Diameter is out of range!\r\nValid range is: 0.000....6500.000"},
         {"depth", Bulk(Calc::shapePrism, 10.0, 10.0, 0.0),
          L"Depth is out of range!\r\nValid range is: 0.000....6500.000"},
+        // Dimensions are checked as stored, in tenths: 0.04 mm stores as 0, and
+        // a factor of 0 (or a division by 0) would reach the instrument.
+        {"diameter stored as 0", Bulk(Calc::shapeCylinder, 100.0, 0.04, 0.0),
+         L"Diameter is out of range!\r\nValid range is: 0.000....6500.000"},
+        {"width stored as 0", Bulk(Calc::shapePrism, 100.0, 0.04, 200.0),
+         L"Width is out of range!\r\nValid range is: 0.000....6500.000"},
+        {"depth stored as 0", Bulk(Calc::shapePrism, 100.0, 50.0, 0.04),
+         L"Depth is out of range!\r\nValid range is: 0.000....6500.000"},
+        {"length stored as 0", Bulk(Calc::shapeCylinder, 0.04, 50.0, 0.0),
+         L"Length is out of range!\r\nValid range is: 0.000....6500.000"},
+        {"surface diameter stored as 0", Surface(Calc::shapeCylinder, true, 50.0, 300.0, 0.04),
+         L"Diameter is out of range!\r\nValid range is: 0.000....6500.000"},
+        {"length stored above the bound", Bulk(Calc::shapeCylinder, 6500.05, 10.0, 0.0),
+         L"Length is out of range!\r\nValid range is: 0.000....6500.000"},
         // The word is 16 bits wide: k = 4225000 would need 67 million.
         {"word too large", Bulk(Calc::shapePrism, 1.0, 6500.0, 6500.0),
          L"These settings give the instrument a spacing value of 67242962, which it cannot store.\r\n"
@@ -150,6 +171,7 @@ TEST(SpacingCalculator, LiveFactorShowsDashesOrZeroForRefusedValues)
 {
     TMeasSettings record = Record();
     EXPECT_EQ(Calc::LiveFactorText(Surface(Calc::shapeCylinder, true, 50.0, 300.0, 250.0), record), L"--");
+    EXPECT_EQ(Calc::LiveFactorText(Bulk(Calc::shapeCylinder, 100.0, 0.04, 0.0), record), L"--");
     EXPECT_EQ(Calc::LiveFactorText(Custom(0.0), record), L"0.000");
     EXPECT_EQ(Calc::LiveFactorText(Custom(0.05), record), L"0.000");
     EXPECT_EQ(Calc::LiveFactorText(Custom(2.5), record), L"2.500");

@@ -388,4 +388,14 @@ int HiddenLabelWidth(wxWindow* staticBox)
     return std::max(0, natural - gtk_widget_get_allocated_width(label));
 }
 
+bool HasKeyboardFocusWithin(wxWindow* window)
+{
+    wxWindow* topLevel = wxGetTopLevelParent(window);
+    if (!topLevel || !topLevel->GetHandle() || !window->GetHandle())
+        return false;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(topLevel->GetHandle()));
+    return focus != nullptr &&
+           (focus == window->GetHandle() || gtk_widget_is_ancestor(focus, window->GetHandle()));
+}
+
 } // namespace TerrionTest

@@ -140,4 +140,9 @@ double SetTextResolution(double dpi);
 /// natural width beyond the width it was given); -1 without a label.
 int HiddenLabelWidth(wxWindow* staticBox);
 
+/// Whether GTK's keyboard focus in window's top-level window lies on window
+/// or inside it. wxWidgets cannot tell for a choice, whose focus is on a
+/// button inside it.
+bool HasKeyboardFocusWithin(wxWindow* window);
+
 } // namespace TerrionTest

@@ -1,13 +1,16 @@
 // The update services in the running program: the start-up check and the
 // firmware receiver feed the "New Version available!" menu, closing stops a
-// hung check within its bound, and "Check for updates..." downloads and
-// starts an installer, after which the program closes.
+// hung check within its bound, and "Check for updates..." downloads an
+// installer and hands it to the desktop's opener: the program closes when the
+// opener started it and stays open, saying so, when it did not.
 
 #include "app/shell/MainFrame.h"
 #include "app/shell/TerrionLinkApp.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/update/FakeDesktopOpener.h"
 #include "tests/update/FtpServerFixture.h"
 #include "update/wizard/AutoUpdate.h"
+#include "update/wizard/PageDownload.h"
 
 #include <gtest/gtest.h>
 
@@ -89,45 +92,71 @@ TEST_F(MainFrameUpdateTest, ClosingStopsAHungCheckWithinTheBound)
     ::close(listener);
 }
 
-TEST_F(MainFrameUpdateTest, CheckForUpdatesDownloadsStartsTheInstallerAndCloses)
+struct SOpenerAnswer
 {
+    const char* name;
+    int status;  ///< the desktop opener's exit status
+    bool closes; ///< the program makes way for the installer
+};
+
+class CheckForUpdatesTest : public MainFrameUpdateTest, public ::testing::WithParamInterface<SOpenerAnswer>
+{
+};
+
+TEST_P(CheckForUpdatesTest, DownloadsAndClosesOnlyWhenTheDesktopStartedTheInstaller)
+{
+    const SOpenerAnswer& answer = GetParam();
+    TerrionTest::CFakeDesktopOpener opener(answer.status);
     m_server.AddFile("VnUpgrade/TerrionLink/TerrionLink_V_9_0_1_0.exe", 70000);
     ASSERT_TRUE(m_server.Start());
     StartFrame();
-    std::filesystem::path folder = TerrionTest::ProgramFolder();
-    std::filesystem::remove(folder / "TerrionLink_V_9_0_1_0.exe");
+    const std::filesystem::path installer =
+        std::filesystem::path(TerrionTest::ProgramFolder()) / "TerrionLink_V_9_0_1_0.exe";
+    std::filesystem::remove(installer);
 
-    // The wizard runs modally inside the command: a timer clicks it through.
+    // The wizard runs modally inside the command: a timer clicks it through,
+    // and clicks Finish when the page shows an error.
     wxTimer timer;
     bool clicked = false;
+    wxString status;
     timer.Bind(wxEVT_TIMER,
                [&](wxTimerEvent&)
                {
                    for (wxWindow* window : wxTopLevelWindows)
                    {
                        auto* wizard = dynamic_cast<Update::CAutoUpdate*>(window);
-                       if (wizard == nullptr || !wizard->IsModal() || clicked)
+                       if (wizard == nullptr || !wizard->IsModal())
                            continue;
                        auto* next = wxDynamicCast(wizard->FindWindow(wxID_FORWARD), wxButton);
-                       if (next->IsEnabled() && next->GetLabel() == "Next >")
-                       {
-                           clicked = true;
-                           wxCommandEvent event(wxEVT_BUTTON, wxID_FORWARD);
-                           event.SetEventObject(next);
-                           next->GetEventHandler()->ProcessEvent(event);
-                       }
+                       const bool error = wizard->PageDownload()->IsFinishedWithError();
+                       if (!next->IsEnabled() || (clicked && !error))
+                           continue;
+                       if (error)
+                           status = wizard->PageDownload()->StatusLine()->Text();
+                       clicked = true;
+                       wxCommandEvent event(wxEVT_BUTTON, wxID_FORWARD);
+                       event.SetEventObject(next);
+                       next->GetEventHandler()->ProcessEvent(event);
                    }
                });
     timer.Start(50);
     Command(2065);
     timer.Stop();
     EXPECT_TRUE(clicked);
-    ASSERT_EQ(Shell().documents.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(Shell().documents[0].utf8_string()),
-              folder / "TerrionLink_V_9_0_1_0.exe");
-    EXPECT_EQ(std::filesystem::file_size(folder / "TerrionLink_V_9_0_1_0.exe"), 70000u);
-    EXPECT_TRUE(wxPendingDelete.Member(m_frame)); // the program makes way for the installer
-    std::filesystem::remove(folder / "TerrionLink_V_9_0_1_0.exe");
+    EXPECT_EQ(opener.Opened(), std::vector<std::string>{installer.string()});
+    EXPECT_EQ(std::filesystem::file_size(installer), 70000u);
+    EXPECT_TRUE(Shell().documents.empty()) << "the installer goes to the desktop's opener";
+    EXPECT_EQ(wxPendingDelete.Member(m_frame), answer.closes);
+    if (!answer.closes)
+    {
+        EXPECT_EQ(status, "The downloaded installer " + installer.string() + " could not be started.");
+    }
+    std::filesystem::remove(installer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Opener, CheckForUpdatesTest,
+                         ::testing::Values(SOpenerAnswer{"Started", 0, true},
+                                           SOpenerAnswer{"NoHandler", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/FailingWxAssert.h"
 #include "tests/support/NativeWindows.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/update/FakeDesktopOpener.h"
 #include "tests/update/FtpServerFixture.h"
 #include "update/wizard/AutoUpdate.h"
 #include "update/wizard/PageDownload.h"
@@ -69,12 +70,13 @@ protected:
     {
         m_wizard = new CAutoUpdate(nullptr, TEST_NEW_PROGRAM_VERSION, m_prompts);
         m_wizard->SetProgramFolder(m_local.Path());
-        m_wizard->SetLauncher(
-            [this](const std::filesystem::path& path)
-            {
-                m_launched.push_back(path);
-                return m_bLaunchWorks;
-            });
+        if (m_bFakeLauncher)
+            m_wizard->SetLauncher(
+                [this](const std::filesystem::path& path, const CAutoUpdate::TLaunchDone& done)
+                {
+                    m_launched.push_back(path);
+                    done(m_bLaunchWorks);
+                });
     }
     void TearDown() override
     {
@@ -183,6 +185,7 @@ protected:
     CAutoUpdate* m_wizard = nullptr;
     std::vector<std::filesystem::path> m_launched;
     bool m_bLaunchWorks = true;
+    bool m_bFakeLauncher = true; ///< false: the desktop's opener on the search path
 };
 
 TEST_F(UpdateWizardTest, FindsDownloadsAndStartsTheNewerInstaller)
@@ -293,6 +296,7 @@ TEST_F(UpdateWizardTest, TruncatedInstallerEndsInTheErrorDisplayAndLeavesNothing
     ASSERT_TRUE(m_server.Start({"--lie", "TerrionLink_V_9_1_0_0.exe=80000"}));
     wxString status;
     bool progressShown = true;
+    bool cancelEnabled = true;
     bool clicked = false;
     bool started = Run(
         [&](CAutoUpdate& wizard)
@@ -307,6 +311,7 @@ TEST_F(UpdateWizardTest, TruncatedInstallerEndsInTheErrorDisplayAndLeavesNothing
                 return false;
             status = wizard.PageDownload()->StatusLine()->Text();
             progressShown = wizard.PageDownload()->Progress()->IsShown();
+            cancelEnabled = Button(wizard, wxID_CANCEL)->IsEnabled();
             Screenshot(wizard, "update_wizard_download_error");
             Click(wizard, wxID_FORWARD);
             return true;
@@ -314,6 +319,7 @@ TEST_F(UpdateWizardTest, TruncatedInstallerEndsInTheErrorDisplayAndLeavesNothing
     EXPECT_FALSE(started);
     EXPECT_EQ(status, "Unknown error while downloading.");
     EXPECT_FALSE(progressShown);
+    EXPECT_FALSE(cancelEnabled) << "the error display leaves Finish as the only way on";
     EXPECT_TRUE(m_launched.empty());
     EXPECT_TRUE(std::filesystem::is_empty(m_local.Path()));
 }
@@ -358,6 +364,143 @@ TEST_F(UpdateWizardTest, CancelDuringTheDownloadEndsWithinTheBound)
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(3000));
     EXPECT_TRUE(m_launched.empty());
     EXPECT_TRUE(std::filesystem::is_empty(m_local.Path()));
+}
+
+// The installer handed to the desktop as the program does it: xdg-open from
+// the search path, its exit status awaited.
+class CDesktopOpenerTest : public UpdateWizardTest
+{
+protected:
+    CDesktopOpenerTest() { m_bFakeLauncher = false; }
+
+    /// Runs the wizard on to the download; then calls after at every step
+    /// until it returns true.
+    bool RunPastNext(const std::function<bool(CAutoUpdate&)>& after)
+    {
+        bool clicked = false;
+        return Run(
+            [&](CAutoUpdate& wizard)
+            {
+                if (clicked)
+                    return after(wizard);
+                if (ForwardReady(wizard, "Next >"))
+                {
+                    clicked = true;
+                    Click(wizard, wxID_FORWARD);
+                }
+                return false;
+            });
+    }
+
+    std::filesystem::path Installer() const { return m_local.Path() / "TerrionLink_V_9_1_0_0.exe"; }
+
+    void OfferInstaller()
+    {
+        m_server.AddFile(std::string(kFolder) + "TerrionLink_V_9_1_0_0.exe", 5000);
+        ASSERT_TRUE(m_server.Start());
+    }
+};
+
+struct SOpenerCase
+{
+    const char* name;
+    int status;
+    TerrionTest::CFakeDesktopOpener::NMode mode;
+    bool started;
+};
+
+class CDesktopOpenerAnswerTest : public CDesktopOpenerTest, public ::testing::WithParamInterface<SOpenerCase>
+{
+};
+
+TEST_P(CDesktopOpenerAnswerTest, TheWizardEndsStartedOnlyWhenTheDesktopOpenedTheInstaller)
+{
+    const SOpenerCase& c = GetParam();
+    TerrionTest::CFakeDesktopOpener opener(c.status, c.mode);
+    OfferInstaller();
+    wxString status;
+    bool finishOnly = false;
+    const bool started = RunPastNext(
+        [&](CAutoUpdate& wizard)
+        {
+            if (!wizard.PageDownload()->IsFinishedWithError())
+                return false;
+            status = wizard.PageDownload()->StatusLine()->Text();
+            finishOnly = ForwardReady(wizard, "Finish") && !Button(wizard, wxID_CANCEL)->IsEnabled() &&
+                         !Button(wizard, wxID_BACKWARD)->IsEnabled();
+            Screenshot(wizard, std::string("update_wizard_opener_") + c.name);
+            Click(wizard, wxID_FORWARD);
+            return true;
+        });
+    EXPECT_EQ(started, c.started);
+    const std::vector<std::string> given = c.mode == TerrionTest::CFakeDesktopOpener::missing
+                                               ? std::vector<std::string>{}
+                                               : std::vector<std::string>{Installer().string()};
+    EXPECT_EQ(opener.Opened(), given);
+    EXPECT_TRUE(std::filesystem::exists(Installer()));
+    if (!c.started)
+    {
+        EXPECT_EQ(status, "The downloaded installer " + Installer().string() + " could not be started.");
+        EXPECT_TRUE(finishOnly);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opener, CDesktopOpenerAnswerTest,
+    ::testing::Values(SOpenerCase{"opened", 0, TerrionTest::CFakeDesktopOpener::exits, true},
+                      SOpenerCase{"no_handler", 3, TerrionTest::CFakeDesktopOpener::exits, false},
+                      SOpenerCase{"failed", 1, TerrionTest::CFakeDesktopOpener::exits, false},
+                      SOpenerCase{"not_on_the_path", 0, TerrionTest::CFakeDesktopOpener::missing, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CDesktopOpenerTest, WhileTheDesktopHasNotAnsweredOnlyCancelIsEnabled)
+{
+    TerrionTest::CFakeDesktopOpener opener(0, TerrionTest::CFakeDesktopOpener::holds);
+    OfferInstaller();
+    bool waited = false;
+    const bool started = RunPastNext(
+        [&](CAutoUpdate& wizard)
+        {
+            if (waited || !opener.IsHolding())
+                return false; // the wizard ends itself once the desktop has answered
+            waited = true;
+            EXPECT_TRUE(wizard.PageDownload()->IsLaunching());
+            EXPECT_FALSE(wizard.PageDownload()->IsFinishedWithError());
+            EXPECT_FALSE(Button(wizard, wxID_FORWARD)->IsEnabled());
+            EXPECT_FALSE(Button(wizard, wxID_BACKWARD)->IsEnabled());
+            EXPECT_TRUE(Button(wizard, wxID_CANCEL)->IsEnabled());
+            opener.Release();
+            return false;
+        });
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(opener.Opened().size(), 1u);
+}
+
+TEST_F(CDesktopOpenerTest, CancelBeforeTheDesktopAnsweredKeepsTheProgram)
+{
+    TerrionTest::CFakeDesktopOpener opener(0, TerrionTest::CFakeDesktopOpener::holds);
+    OfferInstaller();
+    const bool started = RunPastNext(
+        [&](CAutoUpdate& wizard)
+        {
+            if (!opener.IsHolding())
+                return false;
+            Click(wizard, wxID_CANCEL);
+            return true;
+        });
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(m_wizard->PageDownload()->IsLaunching());
+    // The late answer reaches no one.
+    opener.Release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!opener.HasExited() && std::chrono::steady_clock::now() < deadline)
+    {
+        wxYield(); // the end of a child arrives through the event loop
+        wxMilliSleep(20);
+    }
+    EXPECT_TRUE(opener.HasExited());
+    EXPECT_FALSE(m_wizard->PageDownload()->IsFinishedWithError());
 }
 
 TEST_F(UpdateWizardTest, TheRealFailureBoxLeavesTheWizardInFrontOfTheMainWindow)

@@ -9,24 +9,23 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stdpaths.h>
-#include <wx/utils.h>
 
 using Resources::WxText;
 
 namespace Update
 {
-namespace
-{
-
-} // namespace
 
 CAutoUpdate::CAutoUpdate(wxWindow* parent, wxEventType programEvent, CUserPrompts& prompts)
     : m_pParent(parent), m_program(std::make_unique<CProgramUpdate>()),
       m_sink(std::make_unique<CUpdateEventSink>(parent != nullptr ? parent : this, programEvent, wxEVT_NULL,
                                                 prompts, this)),
       m_relay(std::make_shared<CUpdateRelay>(m_sink.get())),
-      m_launcher([](const std::filesystem::path& path)
-                 { return wxLaunchDefaultApplication(CWxPath::FromBytes(path.string())); })
+      m_launcher(
+          [this](const std::filesystem::path& path, const TLaunchDone& done)
+          {
+              if (!m_opener.Open(path, done))
+                  done(false);
+          })
 {
     std::filesystem::path executable(CWxPath::ToBytes(wxStandardPaths::Get().GetExecutablePath()));
     m_programFolder = executable.parent_path();
@@ -72,10 +71,22 @@ bool CAutoUpdate::RunWizard(bool /*forced*/, bool showMessages)
     Bind(wxEVT_WIZARD_FINISHED, &CAutoUpdate::OnFinishedOrCancelled, this);
 
     wxWizard::RunWizard(m_pPageSearch);
+    m_opener.Forget(); // an opener still running now answers no one
     m_pPageSearch->StopSearch();
     m_pPageDownload->CancelDownload();
     m_program->Disconnect();
     return m_bInstallerStarted;
+}
+
+void CAutoUpdate::Launch(const std::filesystem::path& path, TLaunchDone done)
+{
+    m_launcher(path, std::move(done));
+}
+
+void CAutoUpdate::EnableCancel(bool enable)
+{
+    if (auto* button = FindWindow(wxID_CANCEL))
+        button->Enable(enable);
 }
 
 void CAutoUpdate::SetButtons(bool back, bool next, bool finish)

@@ -11,11 +11,11 @@
 // and deletes it when it closes (the check stops within the bounded wait).
 // "Check for updates..." runs a second one on the stack:
 //   Update::CAutoUpdate wizard(this, WM_NEW_PROGRAM_VERSION, prompts);
-//   wizard.SetLauncher(...);  // the desktop's default handler
 //   if (wizard.RunWizard(false, true)) Close();
 
 #include "update/ProgramUpdate.h"
 #include "update/UpdateRelay.h"
+#include "update/wizard/DesktopOpener.h"
 #include "update/wizard/UpdateEvents.h"
 
 #include <wx/wizard.h>
@@ -35,8 +35,11 @@ class CPageDownload;
 class CAutoUpdate : public wxWizard
 {
 public:
-    /// Opens a downloaded installer; true when it started.
-    using TLauncher = std::function<bool(const std::filesystem::path&)>;
+    /// Told whether the installer started.
+    using TLaunchDone = std::function<void(bool started)>;
+    /// Opens a downloaded installer and calls done, at once or later on the
+    /// user-interface thread (never once the wizard has ended).
+    using TLauncher = std::function<void(const std::filesystem::path&, TLaunchDone done)>;
 
     /// parent owns the wizard window and receives the start-up check's
     /// result as programEvent (its WM_NEW_PROGRAM_VERSION). The wizard's
@@ -57,8 +60,9 @@ public:
     /// The folder downloads go to: the program's own folder unless set.
     const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
     void SetProgramFolder(const std::filesystem::path& folder) { m_programFolder = folder; }
+    /// Replaces the desktop's opener (xdg-open on the search path).
     void SetLauncher(TLauncher launcher) { m_launcher = std::move(launcher); }
-    bool Launch(const std::filesystem::path& path) const { return m_launcher(path); }
+    void Launch(const std::filesystem::path& path, TLaunchDone done);
 
     /// The installer the search page found (empty name when none).
     const SInstaller& Installer() const { return m_installer; }
@@ -72,6 +76,7 @@ public:
 
     /// Enables the wizard's buttons and labels the forward one "Next >" or "Finish".
     void SetButtons(bool back, bool next, bool finish);
+    void EnableCancel(bool enable);
 
 private:
     void OnPageShown(wxWizardEvent& event);
@@ -86,6 +91,7 @@ private:
     CPageDownload* m_pPageDownload = nullptr;
     SInstaller m_installer;
     bool m_bInstallerStarted = false;
+    CDesktopOpener m_opener;
     TLauncher m_launcher;
 };
 

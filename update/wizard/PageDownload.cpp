@@ -36,6 +36,7 @@ CPageDownload::~CPageDownload()
 
 void CPageDownload::CancelDownload()
 {
+    m_bLaunching = false;
     if (m_download)
     {
         m_download->Cancel();
@@ -73,6 +74,7 @@ void CPageDownload::Activate()
 {
     m_bError = false;
     m_pSheet->SetButtons(false, false, false);
+    m_pSheet->EnableCancel(true);
     m_pStatus->SetText(
         wxString::Format(WxText(Resources::Ids::kUpdateDownloading), wxString(m_pSheet->Installer().name)));
     m_pProgress->SetValue(0);
@@ -116,7 +118,18 @@ void CPageDownload::Finished(NDownloadResult result, const std::wstring& text)
     if (result == NDownloadResult::Failed)
         return ShowError(text);
     m_pProgress->SetValue(100);
-    if (!m_pSheet->Launch(target))
+    // Until the desktop answers only Cancel stays enabled, so nothing finishes twice.
+    m_bLaunching = true;
+    m_pSheet->Launch(target, [this, target](bool started)
+                     { CallAfter([this, target, started]() { Launched(target, started); }); });
+}
+
+void CPageDownload::Launched(const std::filesystem::path& target, bool started)
+{
+    if (!m_bLaunching)
+        return; // cancelled meanwhile
+    m_bLaunching = false;
+    if (!started)
     {
         // The installer stays where it is; the program goes on.
         ShowError(
@@ -135,6 +148,7 @@ void CPageDownload::ShowError(const std::wstring& text)
     m_pCounter->Hide();
     m_pProgress->Hide();
     m_pSheet->SetButtons(false, false, true);
+    m_pSheet->EnableCancel(false);
     m_pSheet->Program().Disconnect();
     Layout();
 }

@@ -59,8 +59,8 @@ CContactSpacingDlg::CContactSpacingDlg(wxWindow* parent, CUserPrompts& prompts)
     spacingKinds->Add(m_pCustomSpacing, 0);
     column->Add(spacingKinds, 0, wxLEFT | wxRIGHT, 8);
 
-    auto* grid = new wxFlexGridSizer(3, 4, 6);
-    const auto row = [grid](wxWindow* name, wxWindow* field, wxWindow* unit)
+    // Windows are made in the order they stand on screen, which is the order Tab follows.
+    const auto row = [](wxFlexGridSizer* grid, wxWindow* name, wxWindow* field, wxWindow* unit)
     {
         grid->Add(name, 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(field, 0);
@@ -69,36 +69,39 @@ CContactSpacingDlg::CContactSpacingDlg(wxWindow* parent, CUserPrompts& prompts)
         else
             grid->AddSpacer(0);
     };
+    auto* spacing = new wxFlexGridSizer(3, 4, 6);
     m_pSpacingLabel = label(Ids::kContactSpacingLabel);
     m_pSpacing = edit();
     m_pSpacingUnit = label(Ids::kUnitMm);
-    row(m_pSpacingLabel, m_pSpacing, m_pSpacingUnit);
-    column->Add(grid, 0, wxALL, 8);
+    row(spacing, m_pSpacingLabel, m_pSpacing, m_pSpacingUnit);
+    column->Add(spacing, 0, wxALL, 8);
 
+    // The geometry stands under the choice that enables it.
     m_pGeometric = new wxRadioButton(this, wxID_ANY, WxText(Ids::kGeometricCorrection), wxDefaultPosition,
                                      wxDefaultSize, wxRB_GROUP);
-    m_pCustomCorrection = new wxRadioButton(this, wxID_ANY, WxText(Ids::kCustomCorrection));
     column->Add(m_pGeometric, 0, wxLEFT | wxRIGHT, 8);
-
     auto* geometry = new wxFlexGridSizer(3, 4, 6);
-    grid = geometry;
     m_pShapeLabel = label(Ids::kShapeLabel);
     m_pShape = new wxChoice(this, wxID_ANY);
-    row(m_pShapeLabel, m_pShape, nullptr);
+    row(geometry, m_pShapeLabel, m_pShape, nullptr);
     m_pLengthLabel = label(Ids::kLengthLabel);
     m_pLength = edit();
     m_pLengthUnit = label(Ids::kUnitMm);
-    row(m_pLengthLabel, m_pLength, m_pLengthUnit);
+    row(geometry, m_pLengthLabel, m_pLength, m_pLengthUnit);
     m_pDiameterLabel = label(Ids::kDiameterWidthLabel);
     m_pDiameter = edit();
     m_pDiameterUnit = label(Ids::kUnitMm);
-    row(m_pDiameterLabel, m_pDiameter, m_pDiameterUnit);
+    row(geometry, m_pDiameterLabel, m_pDiameter, m_pDiameterUnit);
     m_pDepthLabel = label(Ids::kDepthLabel);
     m_pDepth = edit();
     m_pDepthUnit = label(Ids::kUnitMm);
-    row(m_pDepthLabel, m_pDepth, m_pDepthUnit);
-    column->Add(geometry, 0, wxLEFT | wxRIGHT | wxBOTTOM, 24);
+    row(geometry, m_pDepthLabel, m_pDepth, m_pDepthUnit);
+    column->AddSpacer(6);
+    column->Add(geometry, 0, wxLEFT | wxRIGHT, 32); // indented under its choice
+    column->AddSpacer(10);
 
+    // The next radio button after the geometric one joins its group.
+    m_pCustomCorrection = new wxRadioButton(this, wxID_ANY, WxText(Ids::kCustomCorrection));
     auto* custom = new wxBoxSizer(wxHORIZONTAL);
     custom->Add(m_pCustomCorrection, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     m_pCustomFactor = edit();
@@ -294,8 +297,12 @@ void CContactSpacingDlg::UpdateEnableState()
 void CContactSpacingDlg::OnModeChanged(bool surface)
 {
     (surface ? m_pSurface : m_pBulk)->SetValue(true);
-    if (!surface && m_pCustomCorrection->GetValue())
+    if (!surface)
+    {
+        // Bulk measurements always correct geometrically: no custom factor is in use.
         m_pGeometric->SetValue(true);
+        m_pCustomFactor->ChangeValue(wxS("--"));
+    }
     FillShapes();
     ReadSpacing();
     m_pShape->SetSelection(0);
