@@ -167,6 +167,20 @@ std::wstring CWxClipboard::TextOf(const std::vector<std::uint8_t>& block)
     return StreamIO::CTextCodec::FromUtf16(units);
 }
 
+bool CWxClipboard::WriteText(const std::wstring& text)
+{
+    std::vector<std::uint8_t> block;
+    for (const char16_t unit : StreamIO::CTextCodec::ToUtf16(text))
+    {
+        block.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        block.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    block.insert(block.end(), 2, 0);
+    Platform::CClipboardData data;
+    data.Set(CClipboardData::kUnicodeText, std::move(block));
+    return Write(data);
+}
+
 bool CWxClipboard::Write(const Platform::CClipboardData& data)
 {
     if (data.IsEmpty())

@@ -20,6 +20,8 @@ public:
     /// Replaces the clipboard's content with every format of data at once;
     /// false when it cannot be set, or data holds nothing.
     static bool Write(const Platform::CClipboardData& data);
+    /// The same with the text alone.
+    static bool WriteText(const std::wstring& text);
     /// The text of the clipboard object's text block: UTF-16LE up to its
     /// first 16-bit zero.
     static std::wstring TextOf(const std::vector<std::uint8_t>& block);

@@ -5,6 +5,8 @@
 #include "platform/wx/ClipboardFetch.h"
 #include "platform/wx/ClipboardWatch.h"
 #include "platform/wx/WxClipboard.h"
+#include "tests/platform_wayland/WlCopy.h"
+#include "tests/platform_wayland/WlPaste.h"
 #include "tests/platform_wx/ClipboardDocumentUi.h"
 #include "tests/platform_wx/XClipboardOwner.h"
 #include "tests/report/ReportDocument.h"
@@ -18,19 +20,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gdk/gdkwayland.h>
@@ -44,112 +38,15 @@ using namespace std::chrono_literals;
 using Platform::CClipboardData;
 using TBytes = std::vector<std::uint8_t>;
 
-/// What a program wrote to its standard output, and how it ended.
-struct SRun
-{
-    TBytes output;
-    int status = -1;
-};
-
-/// Runs a program to its end while this one's event loop runs: the other
-/// program may be waiting for this one's clipboard answer.
-SRun RunAnswering(const std::vector<std::string>& arguments)
-{
-    auto run =
-        std::async(std::launch::async,
-                   [arguments]
-                   {
-                       std::string line = "timeout 20";
-                       for (const std::string& argument : arguments)
-                           line += " '" + argument + "'";
-                       SRun result;
-                       std::FILE* pipe = popen(line.c_str(), "r");
-                       if (!pipe)
-                           return result;
-                       std::array<char, 4096> buffer{};
-                       for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-                           result.output.insert(result.output.end(), buffer.begin(), buffer.begin() + got);
-                       result.status = pclose(pipe);
-                       return result;
-                   });
-    EXPECT_TRUE(PumpEventsUntil([&] { return run.wait_for(0s) == std::future_status::ready; }, 30s));
-    return run.get();
-}
-
 std::string TextOf(const TBytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
-}
-
-/// The media types the clipboard offers, one a line as wl-paste lists them.
-std::vector<std::string> OfferedTypes()
-{
-    const SRun run = RunAnswering({"wl-paste", "--list-types"});
-    EXPECT_EQ(run.status, 0);
-    std::vector<std::string> types;
-    std::istringstream lines(TextOf(run.output));
-    for (std::string line; std::getline(lines, line);)
-        types.push_back(line);
-    return types;
 }
 
 bool Offers(const std::vector<std::string>& types, const std::string& type)
 {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
-
-/// The bytes another program gets of one type.
-TBytes Pasted(const std::string& type)
-{
-    const SRun run = RunAnswering({"wl-paste", "--no-newline", "--type", type});
-    EXPECT_EQ(run.status, 0) << type;
-    return run.output;
-}
-
-/// wl-copy holding the clipboard with the bytes as the one type, until it
-/// is dropped.
-class CWlCopy
-{
-public:
-    CWlCopy(const TBytes& bytes, const std::string& type)
-    {
-        char path[] = "/tmp/terrion-wl-copy-XXXXXX";
-        const int file = mkstemp(path);
-        if (file < 0)
-            return;
-        unlink(path);
-        const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                             lseek(file, 0, SEEK_SET) == 0;
-        if (written)
-        {
-            m_pid = fork();
-            if (m_pid == 0)
-            {
-                dup2(file, STDIN_FILENO);
-                execlp("wl-copy", "wl-copy", "--foreground", "--type", type.c_str(),
-                       static_cast<char*>(nullptr));
-                _exit(127);
-            }
-        }
-        close(file);
-    }
-    ~CWlCopy()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR)
-        {
-        }
-    }
-    CWlCopy(const CWlCopy&) = delete;
-    CWlCopy& operator=(const CWlCopy&) = delete;
-
-    bool IsRunning() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 /// The program's own clipboard road as the application has it: the copy
 /// writes the clipboard and tells the watch, and Paste is enabled by it.
@@ -275,14 +172,14 @@ protected:
 TEST_F(CWaylandClipboardTest, ACopyOffersItsFormatsToOtherPrograms)
 {
     CopyTwoSeries();
-    const std::vector<std::string> types = OfferedTypes();
+    const std::vector<std::string> types = CWlPaste::Types();
     EXPECT_TRUE(Offers(types, "TerrionLink-Format")) << testing::PrintToString(types);
     EXPECT_TRUE(Offers(types, "text/plain;charset=utf-8")) << testing::PrintToString(types);
 
-    EXPECT_EQ(Pasted("TerrionLink-Format"), *m_ui->written.Find(CTerrionDoc::kClipboardFormat));
+    EXPECT_EQ(CWlPaste::Bytes("TerrionLink-Format"), *m_ui->written.Find(CTerrionDoc::kClipboardFormat));
     const std::wstring text = CWxClipboard::TextOf(*m_ui->written.Find(CClipboardData::kUnicodeText));
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(TextOf(Pasted("text/plain;charset=utf-8")), wxString(text).ToStdString(wxConvUTF8));
+    EXPECT_EQ(TextOf(CWlPaste::Bytes("text/plain;charset=utf-8")), wxString(text).ToStdString(wxConvUTF8));
 
     // Another instance would paste the same two series.
     CTerrionDoc other;
@@ -308,9 +205,9 @@ TEST_F(CWaylandClipboardTest, AGraphicCopyReachesOtherProgramsAsPng)
     data.Set(CClipboardData::kBitmap, dib);
     ASSERT_TRUE(m_ui->WriteClipboard(data));
 
-    const std::vector<std::string> types = OfferedTypes();
+    const std::vector<std::string> types = CWlPaste::Types();
     ASSERT_TRUE(Offers(types, "image/png")) << testing::PrintToString(types);
-    const TBytes png = Pasted("image/png");
+    const TBytes png = CWlPaste::Bytes("image/png");
     wxMemoryInputStream stream(png.data(), png.size());
     wxImage image;
     ASSERT_TRUE(image.LoadFile(stream, wxBITMAP_TYPE_PNG));
