@@ -34,7 +34,8 @@ trap 'exit 143' TERM INT HUP
 
 export XDG_RUNTIME_DIR=$runtime
 socket=terrion-wayland
-weston --backend=x11-backend.so --shell=kiosk-shell.so --socket="$socket" --idle-time=0 \
+# The CPU renderer: no GL needed on a machine without a GPU.
+weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket="$socket" --idle-time=0 \
   >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 
