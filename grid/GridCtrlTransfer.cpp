@@ -61,11 +61,8 @@ void CGridCtrl::HandleClipboardChanged(wxClipboardEvent& event)
 
 bool CGridCtrl::HostSetClipboardText(const std::wstring& text)
 {
-    wxClipboardLocker lock;
-    if (!lock)
-        return false;
-    // The clipboard owns the data object, so the text outlives the grid.
-    if (!wxTheClipboard->SetData(new wxTextDataObject(wxString(text))))
+    // The clipboard keeps its own copy, so the text outlives the grid.
+    if (!CWxClipboard::WriteText(text))
         return false;
     m_clipboardHasText = true;
     return true;

@@ -165,22 +165,22 @@ struct SClipboardFetchCallbacks
 };
 
 CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TDone done,
-                                 std::chrono::milliseconds timeout)
+                                 std::chrono::milliseconds timeout, std::chrono::milliseconds overall)
     : CClipboardFetch(std::move(formats),
                       done ? TOutcomeDone([done = std::move(done)](CClipboardData snapshot, NOutcome)
                                           { done(std::move(snapshot)); })
                            : TOutcomeDone(),
-                      timeout)
+                      timeout, overall)
 {
 }
 
 CClipboardFetch::CClipboardFetch(std::vector<std::wstring> formats, TOutcomeDone done,
-                                 std::chrono::milliseconds timeout)
-    : m_formats(std::move(formats)), m_done(std::move(done)), m_timeout(timeout),
-      m_lastHeard(std::chrono::steady_clock::now())
+                                 std::chrono::milliseconds timeout, std::chrono::milliseconds overall)
+    : m_formats(std::move(formats)), m_done(std::move(done)), m_timeout(timeout), m_overall(overall),
+      m_requested(std::chrono::steady_clock::now()), m_lastHeard(m_requested)
 {
     m_tag = FetchTags::Add(this);
-    ArmTimeout(m_timeout);
+    ArmTimeout(std::min(m_timeout, m_overall));
     // GTK reports no progress of a large answer, which the owner hands over
     // in chunks, each a property change on the window that took the answer.
     // Elsewhere than on X the limit runs from the request.
@@ -291,11 +291,15 @@ void CClipboardFetch::TimedOut()
     m_timeoutSource = 0; // GTK removes the source itself
     if (m_finished)
         return;
-    const auto silent = std::chrono::steady_clock::now() - m_lastHeard;
-    if (silent < m_timeout)
+    const auto now = std::chrono::steady_clock::now();
+    const auto silent = now - m_lastHeard;
+    const auto waited = now - m_requested;
+    if (silent < m_timeout && waited < m_overall)
     {
-        // Heard from meanwhile: the limit counts from then.
-        ArmTimeout(std::chrono::ceil<std::chrono::milliseconds>(m_timeout - silent));
+        // Heard from meanwhile: the limit counts from then, but never past
+        // the overall one.
+        ArmTimeout(
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(m_timeout - silent, m_overall - waited)));
         return;
     }
     // Given up as a whole: part of what was asked for is no paste either.

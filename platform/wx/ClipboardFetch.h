@@ -9,7 +9,10 @@
 // (CInputHold). Then the command goes on from the event loop with a snapshot
 // of the formats it asked for. An owner is given up once it has sent nothing
 // for the time limit: on X a large answer comes in chunks (INCR), each of
-// which starts the limit anew. UI thread only.
+// which starts the limit anew, within an overall limit from the request so
+// that an owner trickling chunks cannot hold the input for good. Elsewhere
+// than on X GTK reports no chunks: the limit runs from the request. UI thread
+// only.
 
 #include "platform/ClipboardData.h"
 #include "platform/wx/InputHold.h"
@@ -47,15 +50,19 @@ public:
     /// How long a silent owner is waited for: then the command goes on
     /// without its data.
     static constexpr std::chrono::milliseconds kTimeout{10000};
+    /// How long an owner that keeps sending is waited for in all.
+    static constexpr std::chrono::milliseconds kOverallLimit{60000};
 
     /// Asks the owner for the formats (their names as in CClipboardData).
     /// done runs once, from the event loop, never within this call, with the
     /// input given back first. Destroying the fetch before that drops the
     /// request: done never runs, and a late answer finds nobody.
     CClipboardFetch(std::vector<std::wstring> formats, TOutcomeDone done,
-                    std::chrono::milliseconds timeout = kTimeout);
+                    std::chrono::milliseconds timeout = kTimeout,
+                    std::chrono::milliseconds overall = kOverallLimit);
     CClipboardFetch(std::vector<std::wstring> formats, TDone done,
-                    std::chrono::milliseconds timeout = kTimeout);
+                    std::chrono::milliseconds timeout = kTimeout,
+                    std::chrono::milliseconds overall = kOverallLimit);
     ~CClipboardFetch() override;
     CClipboardFetch(const CClipboardFetch&) = delete;
     CClipboardFetch& operator=(const CClipboardFetch&) = delete;
@@ -84,6 +91,8 @@ private:
     NOutcome m_outcome = NOutcome::Answered;
     void* m_tag = nullptr;
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_overall;
+    std::chrono::steady_clock::time_point m_requested;
     std::chrono::steady_clock::time_point m_lastHeard; ///< the request, or the owner's last sign
     unsigned m_timeoutSource = 0;
     bool m_watchingX = false;                   ///< the X event filter is installed

@@ -2,21 +2,30 @@
 
 #include "streams/TextCodec.h"
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
+#include <gtk/gtk.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <utility>
+
+// Last: Xlib's macros (None, Status) would rewrite what follows them.
+#include <gdk/gdkx.h>
 
 namespace
 {
 
-/// A device-independent bitmap (BITMAPINFOHEADER, palette, rows) as a wx
-/// bitmap, read through the BMP decoder with a file header put in front.
-wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
+using Platform::CClipboardData;
+
+/// A device-independent bitmap (BITMAPINFOHEADER, palette, rows) as an
+/// image, read through the BMP decoder with a file header put in front.
+wxImage FromDib(const std::vector<std::uint8_t>& dib)
 {
     if (dib.size() < 40)
-        return wxBitmap();
+        return wxImage();
     const std::uint32_t headerSize =
         dib[0] | (dib[1] << 8) | (dib[2] << 16) | (static_cast<std::uint32_t>(dib[3]) << 24);
     const std::uint16_t bits = static_cast<std::uint16_t>(dib[14] | (dib[15] << 8));
@@ -27,7 +36,7 @@ wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
     const std::uint64_t offset = 14ull + headerSize + 4ull * colours;
     const std::uint64_t total = 14ull + dib.size();
     if (offset > total || total > 0xFFFFFFFFull)
-        return wxBitmap();
+        return wxImage();
     std::vector<std::uint8_t> file = {'B', 'M'};
     for (int i = 0; i < 4; ++i)
         file.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
@@ -38,7 +47,109 @@ wxBitmap FromDib(const std::vector<std::uint8_t>& dib)
     wxMemoryInputStream stream(file.data(), file.size());
     wxImage image;
     wxLogNull quiet;
-    return image.LoadFile(stream, wxBITMAP_TYPE_BMP) ? wxBitmap(image) : wxBitmap();
+    return image.LoadFile(stream, wxBITMAP_TYPE_BMP) ? image : wxImage();
+}
+
+/// The bitmap as PNG, the form GTK programs exchange images in; empty when
+/// it is no bitmap.
+std::vector<std::uint8_t> PngOf(const std::vector<std::uint8_t>& dib)
+{
+    wxImage image = FromDib(dib);
+    if (!image.IsOk())
+        return {};
+    wxMemoryOutputStream stream;
+    wxPNGHandler png;
+    wxLogNull quiet;
+    if (!png.SaveFile(&image, stream, false))
+        return {};
+    std::vector<std::uint8_t> bytes(stream.GetLength());
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// What this program has put on the clipboard, kept until another write or
+/// another program takes the clipboard: GTK then drops it (Clear).
+struct SOwnedClipboard
+{
+    /// The bytes of each target that is answered as it stands, by the
+    /// target's number; the text has its own number.
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::string utf8;
+
+    static constexpr guint kText = G_MAXUINT;
+    static constexpr guint kTextAsItStands = G_MAXUINT - 1;
+
+    static void Answer(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer owned)
+    {
+        const auto& self = *static_cast<const SOwnedClipboard*>(owned);
+        if (info == kText)
+        {
+            gtk_selection_data_set_text(selection, self.utf8.c_str(), static_cast<gint>(self.utf8.size()));
+            return;
+        }
+        if (info == kTextAsItStands)
+        {
+            gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                                   reinterpret_cast<const guchar*>(self.utf8.c_str()),
+                                   static_cast<gint>(self.utf8.size()));
+            return;
+        }
+        if (info >= self.blocks.size())
+            return;
+        const std::vector<std::uint8_t>& bytes = self.blocks[info];
+        // An empty format still answers, with no bytes, as wxClipboard did.
+        static const guchar none = 0;
+        gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                               bytes.empty() ? &none : bytes.data(), static_cast<gint>(bytes.size()));
+    }
+
+    static void Clear(GtkClipboard*, gpointer owned) { delete static_cast<SOwnedClipboard*>(owned); }
+};
+
+/// GTK's target list of the data, each target numbered as SOwnedClipboard
+/// answers it.
+GtkTargetList* TargetsOf(const CClipboardData& data, SOwnedClipboard& owned)
+{
+    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+    for (const auto& [format, bytes] : data.Formats())
+    {
+        if (format == CClipboardData::kUnicodeText)
+        {
+            owned.utf8 = wxString(CWxClipboard::TextOf(bytes)).ToStdString(wxConvUTF8);
+            if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+            {
+                // X programs see the text as wxClipboard gave it: UTF-8 under
+                // both names.
+                gtk_target_list_add(targets, gdk_atom_intern_static_string("UTF8_STRING"), 0,
+                                    SOwnedClipboard::kTextAsItStands);
+                gtk_target_list_add(targets, gdk_atom_intern_static_string("STRING"), 0,
+                                    SOwnedClipboard::kTextAsItStands);
+            }
+            else
+            {
+                // Elsewhere programs ask for text by its media type.
+                gtk_target_list_add_text_targets(targets, SOwnedClipboard::kText);
+            }
+            continue;
+        }
+        std::vector<std::uint8_t> block;
+        GdkAtom target = nullptr;
+        if (format == CClipboardData::kBitmap)
+        {
+            block = PngOf(bytes);
+            if (block.empty())
+                continue;
+            target = gdk_atom_intern_static_string("image/png");
+        }
+        else
+        {
+            block = bytes;
+            target = gdk_atom_intern(wxString(format).ToUTF8().data(), FALSE);
+        }
+        gtk_target_list_add(targets, target, 0, static_cast<guint>(owned.blocks.size()));
+        owned.blocks.push_back(std::move(block));
+    }
+    return targets;
 }
 
 } // namespace
@@ -56,33 +167,41 @@ std::wstring CWxClipboard::TextOf(const std::vector<std::uint8_t>& block)
     return StreamIO::CTextCodec::FromUtf16(units);
 }
 
+bool CWxClipboard::WriteText(const std::wstring& text)
+{
+    std::vector<std::uint8_t> block;
+    for (const char16_t unit : StreamIO::CTextCodec::ToUtf16(text))
+    {
+        block.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        block.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    block.insert(block.end(), 2, 0);
+    Platform::CClipboardData data;
+    data.Set(CClipboardData::kUnicodeText, std::move(block));
+    return Write(data);
+}
+
 bool CWxClipboard::Write(const Platform::CClipboardData& data)
 {
     if (data.IsEmpty())
         return false;
-    wxClipboardLocker lock;
-    if (!lock)
-        return false;
-    // One composite object: a second SetData would replace the first.
-    auto* composite = new wxDataObjectComposite;
-    for (const auto& [format, bytes] : data.Formats())
+    auto owned = std::make_unique<SOwnedClipboard>();
+    GtkTargetList* list = TargetsOf(data, *owned);
+    gint count = 0;
+    GtkTargetEntry* entries = gtk_target_table_new_from_list(list, &count);
+    gtk_target_list_unref(list);
+    bool set = false;
+    if (count > 0)
     {
-        if (format == Platform::CClipboardData::kUnicodeText)
-        {
-            composite->Add(new wxTextDataObject(wxString(TextOf(bytes))));
-        }
-        else if (format == Platform::CClipboardData::kBitmap)
-        {
-            const wxBitmap bitmap = FromDib(bytes);
-            if (bitmap.IsOk())
-                composite->Add(new wxBitmapDataObject(bitmap));
-        }
-        else
-        {
-            auto* custom = new wxCustomDataObject(wxDataFormat(wxString(format)));
-            custom->SetData(bytes.size(), bytes.data());
-            composite->Add(custom);
-        }
+        // One call for every format: a second write would replace the first.
+        // The copy before this one is dropped within the call (Clear).
+        set = gtk_clipboard_set_with_data(gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD")),
+                                          entries, static_cast<guint>(count), SOwnedClipboard::Answer,
+                                          SOwnedClipboard::Clear, owned.get());
     }
-    return wxTheClipboard->SetData(composite);
+    gtk_target_table_free(entries, count);
+    // Once set, GTK owns the copy and drops it through Clear.
+    if (set)
+        static_cast<void>(owned.release());
+    return set;
 }

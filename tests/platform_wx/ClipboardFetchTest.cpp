@@ -64,8 +64,9 @@ protected:
         return text;
     }
 
-    /// Fetches the text with the time limit; false when done never ran.
-    bool FetchText(std::chrono::milliseconds limit)
+    /// Fetches the text with the time limits; false when done never ran.
+    bool FetchText(std::chrono::milliseconds limit,
+                   std::chrono::milliseconds overall = CClipboardFetch::kOverallLimit)
     {
         CClipboardFetch fetch(
             kText,
@@ -76,7 +77,7 @@ protected:
                 m_outcome = outcome;
                 m_backAtTheAnswer = InputBack();
             },
-            limit);
+            limit, overall);
         return PumpEventsUntil([this] { return m_answers > 0; }, 60s);
     }
 
@@ -227,6 +228,25 @@ TEST_F(CClipboardFetchTest, ASlowButSteadyLargeAnswerIsWaitedForToTheEnd)
     EXPECT_EQ(m_outcome, NOutcome::Answered);
     EXPECT_EQ(m_text, text);
     EXPECT_TRUE(m_backAtTheAnswer);
+}
+
+// An owner that sends a chunk just often enough to keep the limit from
+// running out would hold the input for good: it is given up at the overall
+// limit, and its later chunks change nothing.
+TEST_F(CClipboardFetchTest, AnOwnerTricklingChunksIsGivenUpAtTheOverallLimit)
+{
+    OfferText(320);
+    ASSERT_EQ(m_owner.Send("incr 8 100"), "incr"); // 40 chunks: 4 s at least
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(FetchText(2s, 1s));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(m_outcome, NOutcome::NoAnswer);
+    EXPECT_EQ(m_text, L"<none>") << "no part of it";
+    EXPECT_TRUE(m_backAtTheAnswer);
+    EXPECT_GE(waited, 1s) << "not before the overall limit";
+    PumpEventsFor(300ms);
+    EXPECT_EQ(m_answers, 1);
+    EXPECT_TRUE(InputBack());
 }
 
 // The owner's X connection goes in the middle of a large answer, as when it

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs a program on a Wayland compositor of its own: a Weston nested in the
+# X display the program was given (tests/support/own-display.sh), whose X
+# back end gives it a seat with a keyboard, and so a clipboard. GTK takes
+# its Wayland back end there.
+#
+#   wayland-seat.sh PROGRAM [ARGUMENTS...]
+#
+# A Weston that does not start fails the run, loudly: it is no skip.
+set -uo pipefail
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "wayland-seat.sh: no X display to nest Weston in" >&2
+  exit 1
+fi
+if ! command -v weston >/dev/null || ! command -v wl-paste >/dev/null; then
+  echo "wayland-seat.sh: weston and wl-clipboard are needed (scripts/packages.txt)" >&2
+  exit 1
+fi
+
+# Weston and its clients keep their sockets in a private folder.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+weston_pid=
+cleanup() {
+  if [[ -n "$weston_pid" ]]; then
+    kill "$weston_pid" 2>/dev/null
+    wait "$weston_pid" 2>/dev/null
+  fi
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+export XDG_RUNTIME_DIR=$runtime
+socket=terrion-wayland
+# The CPU renderer: no GL needed on a machine without a GPU.
+weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket="$socket" --idle-time=0 \
+  >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+
+# Ready once a client can ask it for the clipboard; bounded.
+ready=
+for _ in $(seq 300); do
+  if ! kill -0 "$weston_pid" 2>/dev/null; then
+    break
+  fi
+  if answer=$(WAYLAND_DISPLAY=$socket timeout 5 wl-paste --list-types 2>&1) || [[ $answer == "No selection"* ]]; then
+    ready=1
+    break
+  fi
+  sleep 0.1
+done
+if [[ -z "$ready" ]]; then
+  echo "wayland-seat.sh: Weston did not start:" >&2
+  cat "$runtime/weston.log" >&2
+  exit 1
+fi
+
+export WAYLAND_DISPLAY=$socket
+export GDK_BACKEND=wayland
+"$@"
+status=$?
+if [[ $status -ne 0 ]]; then
+  echo "wayland-seat.sh: Weston's log:" >&2
+  cat "$runtime/weston.log" >&2
+fi
+exit "$status"
