@@ -8,6 +8,7 @@
 #include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/NonFiles.h"
 #include "tests/support/OsErrorOf.h"
+#include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFile.h"
 
@@ -450,81 +451,6 @@ TEST_F(AtomicFileWriterTest, WhatIsNoRegularFileIsRefused)
     }
 }
 
-// Calls that fail at one chosen call, or end the process there as a crash
-// or a power cut would.
-class CStoppingCalls : public StreamIO::CFileSystemCalls
-{
-public:
-    /// error 0: the process ends at call number stopAt.
-    CStoppingCalls(int stopAt, int error, bool unnamedFiles)
-        : m_stopAt(stopAt), m_error(error), m_unnamed(unnamedFiles), m_previous(Use(this))
-    {
-    }
-    ~CStoppingCalls() override { Use(m_previous); }
-    int Calls() const { return m_calls; }
-
-    int Open(const char* path, int flags, mode_t mode) const override
-    {
-        if (!m_unnamed && (flags & O_TMPFILE) == O_TMPFILE)
-            return Fail(EOPNOTSUPP);
-        return Step() ? Fail(m_error) : CFileSystemCalls::Open(path, flags, mode);
-    }
-    ssize_t Write(int fd, const void* data, std::size_t size) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::Write(fd, data, size);
-    }
-    int Sync(int fd) const override { return Step() ? Fail(m_error) : CFileSystemCalls::Sync(fd); }
-    int ChangeMode(int fd, mode_t mode) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::ChangeMode(fd, mode);
-    }
-    int ChangeOwner(int fd, uid_t owner, gid_t group) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::ChangeOwner(fd, owner, group);
-    }
-    int SetAttribute(int fd, const char* name, const void* value, std::size_t size) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::SetAttribute(fd, name, value, size);
-    }
-    int Truncate(int fd, off_t size) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::Truncate(fd, size);
-    }
-    int Rename(const char* from, const char* to) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::Rename(from, to);
-    }
-    int Reserve(int fd, off_t length) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::Reserve(fd, length);
-    }
-    int Link(int fd, const char* path) const override
-    {
-        return Step() ? Fail(m_error) : CFileSystemCalls::Link(fd, path);
-    }
-
-private:
-    bool Step() const
-    {
-        if (++m_calls != m_stopAt)
-            return false;
-        if (m_error == 0)
-            _exit(0);
-        return true;
-    }
-    static int Fail(int error)
-    {
-        errno = error;
-        return -1;
-    }
-
-    int m_stopAt;
-    int m_error;
-    bool m_unnamed;
-    mutable int m_calls = 0;
-    const StreamIO::CFileSystemCalls* m_previous;
-};
-
 // Whichever call fails, the target is the old file or, where the failed call
 // did not matter (the folder's sync), the new one; no temporary file stays.
 // The same for a file written in place (a second hard link), where the old
@@ -550,7 +476,7 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyCallLeavesTheOldFileOrTheNew)
                 int result = 0;
                 int calls = 0;
                 {
-                    const CStoppingCalls stopping(stopAt, EIO, unnamed);
+                    const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, EIO, unnamed);
                     result = CAtomicFileWriter::WriteFile(target.wstring(), fresh);
                     calls = stopping.Calls();
                 }
@@ -585,7 +511,7 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
             const pid_t child = fork();
             if (child == 0)
             {
-                const CStoppingCalls stopping(stopAt, 0, unnamed);
+                const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
                 _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
             }
             int status = 0;
@@ -594,7 +520,7 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
             const std::string now = ReadText(target);
             EXPECT_TRUE(now == old || now == std::string(fresh.begin(), fresh.end())) << now.size();
             {
-                const CStoppingCalls notStopping(0, 0, unnamed);
+                const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
                 EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
             }
             EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"});
