@@ -314,15 +314,20 @@ int CAtomicFileWriter::MakeTemporary()
     // An unnamed file leaves nothing behind whenever the program ends; it
     // is locked before it has a name, so no other writer takes it for one
     // a crash left.
-    m_fd = OpenUnnamed(m_folder, 0666);
-    if (m_fd >= 0)
+    // It is named through /proc where the process lacks the capability
+    // linkat's AT_EMPTY_PATH asks for; without /proc it gets a name at once.
+    if (geteuid() == 0 || access("/proc/self/fd", X_OK) == 0)
     {
-        m_unnamed = true;
-        flock(m_fd, LOCK_EX | LOCK_NB);
-        return 0;
+        m_fd = OpenUnnamed(m_folder, 0666);
+        if (m_fd >= 0)
+        {
+            m_unnamed = true;
+            flock(m_fd, LOCK_EX | LOCK_NB);
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return errno;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt)
     {
         // O_EXCL with mode 0666: the kernel applies the umask (or the

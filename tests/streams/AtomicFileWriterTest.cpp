@@ -379,6 +379,23 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"root.vnr"});
         fs::remove_all(folder);
     }
+
+    // The user's own file, new and then replaced, as that user names an
+    // unnamed file (without the capability root has).
+    const fs::path folder = m_dir / "own";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const fs::path own = folder / "own.vnr";
+    EXPECT_EQ(AsNobody(
+                  [&]
+                  {
+                      const int created = CAtomicFileWriter::WriteFile(own.wstring(), TBytes{'o', 'l', 'd'});
+                      return created != 0 ? created : CAtomicFileWriter::WriteFile(own.wstring(), kNew);
+                  }),
+              0);
+    EXPECT_EQ(ReadText(own), std::string("new\0\xFF", 5));
+    EXPECT_EQ(IdentityOf(own).owner, kNobody);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"own.vnr"});
 }
 
 // Names of up to 255 bytes (the most a name may have) save new and over an
