@@ -270,10 +270,10 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     {
         if (foundType != nullptr)
             *foundType = old.st_mode & S_IFMT;
-        // Write access is asked of the file itself: a folder the user may
-        // write gives no right to replace a file the user may not.
         if (!S_ISDIR(old.st_mode) && !S_ISREG(old.st_mode))
             Fail(0);
+        // Write access is asked of the file itself: a folder the user may
+        // write gives no right to replace a file the user may not.
         m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
         m_oldReadable = m_targetFd >= 0;
         if (m_targetFd < 0 && errno == EACCES)
@@ -313,9 +313,9 @@ int CAtomicFileWriter::MakeTemporary()
 {
     // An unnamed file leaves nothing behind whenever the program ends; it
     // is locked before it has a name, so no other writer takes it for one
-    // a crash left.
-    // It is named through /proc where the process lacks the capability
-    // linkat's AT_EMPTY_PATH asks for; without /proc it gets a name at once.
+    // a crash left. It is named through /proc where the process lacks the
+    // capability linkat's AT_EMPTY_PATH asks for: without /proc, a named
+    // file from the start.
     if (geteuid() == 0 || access("/proc/self/fd", X_OK) == 0)
     {
         m_fd = OpenUnnamed(m_folder, 0666);
