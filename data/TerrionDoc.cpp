@@ -8,6 +8,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "streams/AtomicFileWriter.h"
+#include "streams/AtomicWriterStream.h"
 #include "streams/FileException.h"
 #include "streams/FileStream.h"
 #include "streams/FileVersionInfo.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace
 {
@@ -104,6 +106,24 @@ std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
         stream.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
         StreamIO::CFileException::ThrowOsError(StreamIO::errHandleEof, stream.GetName());
     return bytes;
+}
+// The reason a save refuses what it found at the target (its S_IFMT bits);
+// 0 for a file, a folder (whose own words say it) or nothing.
+unsigned SaveRefusalReason(mode_t found)
+{
+    switch (found)
+    {
+    case S_IFIFO:
+        return Ids::kFileIsNamedPipe;
+    case S_IFSOCK:
+        return Ids::kFileIsSocket;
+    case S_IFBLK:
+        return Ids::kFileIsBlockDevice;
+    case S_IFCHR:
+        return Ids::kFileIsCharDevice;
+    default:
+        return 0;
+    }
 }
 } // namespace
 
@@ -301,24 +321,25 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    // Written completely beside the target first, then renamed over it: a
-    // failure anywhere leaves the old file as it was.
+    // The writer keeps the old file as it was when anything fails; a name
+    // that is no file is refused in the words opening uses.
     int error = 0;
     std::wstring cause;
+    mode_t found = 0;
     try
     {
-        StreamIO::CAtomicFileWriter writer(path);
-        StreamIO::CVNArchive archive(
-            OpenProjectFile(writer.GetTempPath(), StreamIO::CVNArchive::amStore, nullptr),
-            StreamIO::CVNArchive::amStore, kFileBuffer);
+        StreamIO::CAtomicFileWriter writer(path, &found);
+        StreamIO::CVNArchive archive(std::make_unique<StreamIO::CAtomicWriterStream>(writer),
+                                     StreamIO::CVNArchive::amStore, kFileBuffer);
         Write(archive, nullptr);
-        archive.Close(); // flushes, synchronises and reports
+        archive.Close(); // flushes the last bytes into the writer
         writer.Commit();
     }
     catch (const StreamIO::CFileException& e)
     {
         error = e.GetOsError();
-        cause = e.GetCause();
+        const unsigned reason = SaveRefusalReason(found);
+        cause = reason != 0 ? CStringTable::Text(reason) : e.GetCause();
     }
     catch (const std::bad_alloc&)
     {

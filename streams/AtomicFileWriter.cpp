@@ -5,12 +5,19 @@
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace StreamIO
@@ -20,6 +27,11 @@ namespace
 
 constexpr int kMaxLinks = 40; // as the kernel's own limit
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kSuffixLength = 6;
+constexpr std::string_view kTempEnd = ".tlsave";
+// ".", the stem's closing ".", the suffix and the end
+constexpr std::size_t kTempExtra = 2 + kSuffixLength + kTempEnd.size();
+constexpr std::size_t kCopyBlock = 64 * 1024;
 
 std::string FolderOf(const std::string& path)
 {
@@ -27,6 +39,12 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a chain of links ends at; errno ELOOP when it never ends.
@@ -48,52 +66,241 @@ bool ResolveLinks(std::string& path)
     return false;
 }
 
+constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string RandomSuffix()
 {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kChars) - 2);
-    std::string suffix(6, 'x');
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kSuffixChars) - 2);
+    std::string suffix(kSuffixLength, 'x');
     for (char& c : suffix)
-        c = kChars[pick(engine)];
+        c = kSuffixChars[pick(engine)];
     return suffix;
+}
+
+// Temporary names are hidden, carry as much of the target's name as fits
+// beside the suffix (cut where no UTF-8 character is split) and end so that
+// no user's file is taken for one: ".<name>.XXXXXX.tlsave".
+std::string TempStem(const std::string& folder, const std::string& name)
+{
+    long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= static_cast<long>(kTempExtra))
+        nameMax = NAME_MAX;
+    std::size_t keep = std::min(name.size(), static_cast<std::size_t>(nameMax) - kTempExtra);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return "." + name.substr(0, keep) + ".";
+}
+
+std::string TempName(const std::string& folder, const std::string& stem)
+{
+    return folder + "/" + stem + RandomSuffix() + std::string(kTempEnd);
+}
+
+bool IsTempOf(std::string_view entry, const std::string& stem)
+{
+    if (entry.size() != stem.size() + kSuffixLength + kTempEnd.size() || !entry.starts_with(stem) ||
+        !entry.ends_with(kTempEnd))
+        return false;
+    const std::string_view suffix = entry.substr(stem.size(), kSuffixLength);
+    return suffix.find_first_not_of(kSuffixChars) == std::string_view::npos;
+}
+
+// A temporary file of this target that a killed writer left. One a running
+// writer still writes is locked (the writer locks it before it has a name,
+// or checks that it still has one after locking) and stays.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir))
+    {
+        if (!IsTempOf(entry->d_name, stem))
+            continue;
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = openat(dirFd, entry->d_name, O_RDONLY | kFlags);
+        if (fd < 0)
+            fd = openat(dirFd, entry->d_name, O_WRONLY | kFlags);
+        if (fd < 0)
+            continue;
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+            held.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+// An unnamed file only this writer sees, in folder; -1 and errno if the
+// file system or the folder has none to give.
+int OpenUnnamed(const std::string& folder, mode_t mode)
+{
+    return CFileSystemCalls::Current().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+}
+
+std::string TemporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && *tmp == '/' ? tmp : P_tmpdir;
+}
+
+// The names of fd's extended attributes; false when they cannot be read.
+// A file system without any has none.
+bool ListAttributes(int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    std::vector<char> list;
+    for (;;)
+    {
+        const ssize_t size = flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP || errno == ENOSYS;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = flistxattr(fd, list.data(), list.size());
+        if (got >= 0)
+        {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    for (std::size_t at = 0; at < list.size();)
+    {
+        const std::string name(list.data() + at);
+        at += name.size() + 1;
+        if (!name.empty())
+            names.push_back(name);
+    }
+    return true;
+}
+
+// The value of an extended attribute; false when it cannot be read.
+bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value)
+{
+    for (;;)
+    {
+        const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0)
+        {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// Writes all of bytes at fd's position; 0 or the errno value.
+int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = CFileSystemCalls::Current().Write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Copies the first size bytes of from into to, at to's start; 0 or errno.
+int CopyFile(int from, int to, off_t size)
+{
+    if (lseek(to, 0, SEEK_SET) != 0)
+        return errno;
+    std::vector<std::uint8_t> block(kCopyBlock);
+    for (off_t at = 0; at < size;)
+    {
+        const ssize_t n = pread(from, block.data(), std::min<off_t>(size - at, kCopyBlock), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        if (const int error = WriteAll(to, block.data(), static_cast<std::size_t>(n)); error != 0)
+            return error;
+        at += n;
+    }
+    return 0;
+}
+
+bool IsUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
 } // namespace
 
-CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target) : m_targetName(target)
+CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundType) : m_targetName(target)
 {
+    if (foundType != nullptr)
+        *foundType = 0;
     m_target = CTextCodec::ToFileName(target);
     if (m_target.empty())
         CFileException::ThrowOsError(errInvalidName, target);
     if (!ResolveLinks(m_target))
         Fail(errno);
     m_targetName = CTextCodec::FromFileName(m_target);
+    m_folder = FolderOf(m_target);
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
 
-    // O_EXCL with mode 0666: the kernel applies the umask (or the folder's
-    // default ACL) as for any new file, and no other file is ever opened.
-    for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt)
+    struct stat old
     {
-        m_temp = m_target + "." + RandomSuffix();
-        m_fd =
-            CFileSystemCalls::Current().Open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
-            Fail(errno);
-    }
-    if (m_fd < 0)
-        Fail(EEXIST);
-    m_tempName = CTextCodec::FromFileName(m_temp);
-
-    struct stat old;
+    };
     if (stat(m_target.c_str(), &old) == 0)
     {
-        // Best effort: only root may give a file away; the group may still pass.
-        const bool owned = fchown(m_fd, old.st_uid, old.st_gid) == 0 ||
-                           fchown(m_fd, static_cast<uid_t>(-1), old.st_gid) == 0;
-        static_cast<void>(owned);
-        if (fchmod(m_fd, old.st_mode & 07777) != 0)
+        if (foundType != nullptr)
+            *foundType = old.st_mode & S_IFMT;
+        if (!S_ISDIR(old.st_mode) && !S_ISREG(old.st_mode))
+            Fail(0);
+        // Write access is asked of the file itself: a folder the user may
+        // write gives no right to replace a file the user may not.
+        m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
+        m_oldReadable = m_targetFd >= 0;
+        if (m_targetFd < 0 && errno == EACCES)
+            m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        if (m_targetFd < 0 || fstat(m_targetFd, &old) != 0)
             Fail(errno);
+        if (foundType != nullptr)
+            *foundType = old.st_mode & S_IFMT;
+        if (!S_ISREG(old.st_mode)) // it changed since the look above
+            Fail(0);
+        m_oldSize = old.st_size;
     }
+    else if (errno != ENOENT)
+        Fail(errno);
+
+    m_stem = TempStem(m_folder, NameOf(m_target));
+    RemoveStaleTemporaries(m_folder, m_stem);
+    if (const int error = MakeTemporary(); error != 0)
+    {
+        if (m_targetFd < 0)
+            Fail(error);
+        m_inPlace = true; // the folder takes no new file; the old one is writable
+    }
+    else if (m_targetFd >= 0)
+        m_inPlace = !KeepsIdentity(old);
+    if (m_inPlace && m_fd < 0)
+        MakeStaging();
 }
 
 CAtomicFileWriter::~CAtomicFileWriter()
@@ -102,66 +309,307 @@ CAtomicFileWriter::~CAtomicFileWriter()
         Discard();
 }
 
+int CAtomicFileWriter::MakeTemporary()
+{
+    // An unnamed file leaves nothing behind whenever the program ends; it
+    // is locked before it has a name, so no other writer takes it for one
+    // a crash left. It is named through /proc where the process lacks the
+    // capability linkat's AT_EMPTY_PATH asks for: without /proc, a named
+    // file from the start.
+    if (geteuid() == 0 || access("/proc/self/fd", X_OK) == 0)
+    {
+        m_fd = OpenUnnamed(m_folder, 0666);
+        if (m_fd >= 0)
+        {
+            m_unnamed = true;
+            flock(m_fd, LOCK_EX | LOCK_NB);
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt)
+    {
+        // O_EXCL with mode 0666: the kernel applies the umask (or the
+        // folder's default ACL) as for any new file.
+        const std::string name = TempName(m_folder, m_stem);
+        const int fd =
+            CFileSystemCalls::Current().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return errno;
+        // Another writer's clean-up may have found it before the lock: then
+        // that one removes it, and this writer takes another name.
+        struct stat info
+        {
+        };
+        const bool lost = (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+                          (fstat(fd, &info) == 0 && info.st_nlink == 0);
+        if (lost)
+        {
+            close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temp = name;
+        return 0;
+    }
+    return EEXIST;
+}
+
+bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
+{
+    if (old.st_nlink != 1)
+        return false; // the other names would keep the old file
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    struct stat made
+    {
+    };
+    if (fstat(m_fd, &made) != 0)
+        return false;
+    // Each copy may be refused (another user's file, a file system without
+    // owners or modes, as FAT): what counts is whether the new file ends
+    // up as the old one was.
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+        calls.ChangeOwner(m_fd, made.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1),
+                          made.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1));
+    if (!CopyAttributes())
+        return false;
+    if (fstat(m_fd, &made) != 0)
+        return false;
+    if ((made.st_mode & 07777) != (old.st_mode & 07777))
+        calls.ChangeMode(m_fd, old.st_mode & 07777);
+    return fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+           (made.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+bool CAtomicFileWriter::CopyAttributes()
+{
+    // Every attribute the old file has (its ACL among them, as
+    // system.posix_acl_access), and none it has not (one the folder's
+    // default ACL gave the new file).
+    std::vector<std::string> oldNames;
+    std::vector<std::string> newNames;
+    if (!ListAttributes(m_targetFd, oldNames) || !ListAttributes(m_fd, newNames))
+        return false;
+    std::vector<char> value;
+    std::vector<char> present;
+    for (const std::string& name : oldNames)
+    {
+        if (!ReadAttribute(m_targetFd, name, value))
+            return false;
+        if (ReadAttribute(m_fd, name, present) && present == value)
+            continue;
+        if (CFileSystemCalls::Current().SetAttribute(m_fd, name.c_str(), value.data(), value.size()) != 0)
+            return false;
+    }
+    for (const std::string& name : newNames)
+        if (std::find(oldNames.begin(), oldNames.end(), name) == oldNames.end() &&
+            fremovexattr(m_fd, name.c_str()) != 0)
+            return false;
+    return true;
+}
+
+void CAtomicFileWriter::MakeStaging()
+{
+    // The new content waits outside the target until it is complete; where
+    // no file can take it, memory does.
+    m_fd = OpenUnnamed(TemporaryFolder(), 0600);
+    m_inMemory = m_fd < 0;
+}
+
+void CAtomicFileWriter::MakeBackup()
+{
+    if (!m_oldReadable || m_oldSize == 0)
+        return;
+    m_backupFd = OpenUnnamed(m_folder, 0600);
+    if (m_backupFd < 0)
+        m_backupFd = OpenUnnamed(TemporaryFolder(), 0600);
+    if (m_backupFd >= 0)
+    {
+        if (CopyFile(m_targetFd, m_backupFd, m_oldSize) == 0)
+            return;
+        close(m_backupFd);
+        m_backupFd = -1;
+    }
+    try
+    {
+        m_backup.resize(static_cast<std::size_t>(m_oldSize));
+        for (std::size_t at = 0; at < m_backup.size();)
+        {
+            const ssize_t n =
+                pread(m_targetFd, m_backup.data() + at, m_backup.size() - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                m_backup.clear();
+                return;
+            }
+            at += static_cast<std::size_t>(n);
+        }
+        m_backupInMemory = true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_backup.clear(); // written without a way back
+    }
+}
+
 void CAtomicFileWriter::Discard()
 {
-    if (m_fd >= 0)
+    for (int* fd : {&m_fd, &m_targetFd, &m_backupFd})
     {
-        close(m_fd);
-        m_fd = -1;
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
     }
     if (!m_temp.empty())
     {
         unlink(m_temp.c_str());
         m_temp.clear();
     }
+    m_memory.clear();
+    m_backup.clear();
 }
 
 void CAtomicFileWriter::Fail(int posixError)
 {
     Discard();
+    if (posixError == 0) // no regular file: nothing to write into
+        CFileException::ThrowOsError(errAccessDenied, m_targetName);
     CFileException::ThrowOsError(Win32ErrorFromErrno(posixError), m_targetName, posixError);
+    std::abort(); // ThrowOsError always throws for a non-zero error
 }
 
 void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
 {
-    if (m_fd < 0)
+    if (m_committed || (m_fd < 0 && !m_inMemory))
         CFileException::ThrowOsError(errInvalidHandle, m_targetName);
-    std::size_t done = 0;
-    while (done < bytes.size())
+    if (m_inMemory)
     {
-        const ssize_t n = CFileSystemCalls::Current().Write(m_fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(errno);
-        if (n == 0)
-            Fail(ENOSPC);
-        done += static_cast<std::size_t>(n);
+        try
+        {
+            m_memory.insert(m_memory.end(), bytes.begin(), bytes.end());
+        }
+        catch (const std::bad_alloc&)
+        {
+            Fail(ENOMEM);
+        }
     }
+    else if (const int error = WriteAll(m_fd, bytes.data(), bytes.size()); error != 0)
+        Fail(error);
+    m_size += static_cast<off_t>(bytes.size());
 }
 
 void CAtomicFileWriter::Commit()
 {
-    if (m_fd < 0 || m_committed)
+    if (m_committed || (m_fd < 0 && !m_inMemory))
         CFileException::ThrowOsError(errInvalidHandle, m_targetName);
+    if (m_inPlace)
+        CommitInPlace();
+    else
+        CommitByRename();
+    m_committed = true;
+    Discard();
+}
+
+void CAtomicFileWriter::CommitByRename()
+{
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
     if (calls.Sync(m_fd) != 0)
         Fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (close(fd) != 0)
+    bool published = false;
+    if (m_unnamed)
+    {
+        // A new file takes its name at once; one that replaces another gets
+        // a name beside it just before the rename, the one moment a crash
+        // can leave a temporary file (the next writer removes it).
+        if (m_targetFd < 0 && calls.Link(m_fd, m_target.c_str()) == 0)
+            published = true;
+        else if (m_targetFd < 0 && errno != EEXIST)
+            Fail(errno);
+        for (int attempt = 0; !published && m_temp.empty() && attempt < kNameAttempts; ++attempt)
+        {
+            const std::string name = TempName(m_folder, m_stem);
+            if (calls.Link(m_fd, name.c_str()) == 0)
+                m_temp = name;
+            else if (errno != EEXIST)
+                Fail(errno);
+        }
+        if (!published && m_temp.empty())
+            Fail(EEXIST);
+    }
+    // The descriptor, and with it the lock, stays until the rename is done.
+    if (!published && calls.Rename(m_temp.c_str(), m_target.c_str()) != 0)
         Fail(errno);
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
-        Fail(errno);
-    m_committed = true;
-    // The rename itself reaches the disk with the folder; a folder that
-    // cannot be synced (some file systems refuse) leaves the rename done.
-    if (const int dir = calls.Open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        dir >= 0)
+    m_temp.clear();
+    // The name itself reaches the disk with the folder; a folder that
+    // cannot be synced (some file systems refuse) leaves the file written.
+    if (const int dir = calls.Open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); dir >= 0)
     {
         calls.Sync(dir);
         close(dir);
     }
+}
+
+void CAtomicFileWriter::CommitInPlace()
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    // The room first: a full disk or quota refuses here, before any old
+    // byte is overwritten. A file system that cannot reserve without
+    // growing the file grows it with zeros past the old end instead (cut
+    // back on failure); one that cannot do that either is written unreserved.
+    if (calls.Reserve(m_targetFd, m_size) != 0)
+    {
+        if (!IsUnsupported(errno))
+            Fail(errno);
+        if (m_size > m_oldSize)
+        {
+            const int error = posix_fallocate(m_targetFd, m_oldSize, m_size - m_oldSize);
+            if (error != 0 && !IsUnsupported(error))
+            {
+                calls.Truncate(m_targetFd, m_oldSize);
+                Fail(error);
+            }
+        }
+    }
+    MakeBackup();
+    if (const int error = WriteIntoTarget(); error != 0)
+    {
+        RestoreTarget();
+        Fail(error);
+    }
+}
+
+int CAtomicFileWriter::WriteIntoTarget()
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    int error = 0;
+    if (m_inMemory)
+        error = lseek(m_targetFd, 0, SEEK_SET) != 0 ? errno
+                                                    : WriteAll(m_targetFd, m_memory.data(), m_memory.size());
+    else
+        error = CopyFile(m_fd, m_targetFd, m_size);
+    if (error == 0 && calls.Truncate(m_targetFd, m_size) != 0)
+        error = errno;
+    if (error == 0 && calls.Sync(m_targetFd) != 0)
+        error = errno;
+    return error;
+}
+
+void CAtomicFileWriter::RestoreTarget()
+{
+    // The old bytes go back where they were; without a copy of them (a
+    // file the user may write but not read) the old length at least.
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    if (m_backupFd >= 0)
+        CopyFile(m_backupFd, m_targetFd, m_oldSize);
+    else if (m_backupInMemory && lseek(m_targetFd, 0, SEEK_SET) == 0)
+        WriteAll(m_targetFd, m_backup.data(), m_backup.size());
+    calls.Truncate(m_targetFd, m_oldSize);
+    calls.Sync(m_targetFd);
 }
 
 int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes)

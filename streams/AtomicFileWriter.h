@@ -1,18 +1,30 @@
 #pragma once
-// Writes a file so that it appears whole or not at all. The data goes into a
-// temporary file beside the target; Commit syncs it, renames it over the
-// target and syncs the folder, so after a crash either the old or the new
-// file is there, never a piece. A link is followed: the file it names is
-// replaced and the link stays. An existing target's permissions (and, where
-// allowed, owner and group) pass to the new file; a new file gets the
-// permissions any new file gets, without touching the process's umask.
-// Whatever goes wrong, the temporary file is removed. Opening, writing and
-// syncing go through CFileSystemCalls, where tests make them fail.
+// Writes a file so that after a failure the old file is there as it was,
+// and the new one only whole. Where replacing the file by another keeps
+// everything the file was (one name, its owner and group, its permissions,
+// its ACL and extended attributes), the data goes into a temporary file in
+// the target's folder, unnamed where the file system allows it, and Commit
+// syncs it, renames it over the target and syncs the folder: after a crash
+// either the old or the new file is there, never a piece. Otherwise (a
+// second hard link, another user's file, a folder that takes no new file,
+// attributes that cannot be copied) the data is collected first and Commit
+// writes it into the existing file, after reserving the room it needs, and
+// writes the old bytes back if writing the new ones fails. A link is
+// followed: the file it names is written and the link stays. A file the
+// user may not write is refused, whoever owns its folder; so is a name that
+// is no regular file. A new file gets the permissions any new file gets.
+// Whatever goes wrong, no temporary file is left; one a crash left beside
+// the target is removed by the next writer of that target, unless another
+// writer still holds it. The calls that change files go through
+// CFileSystemCalls, where tests make them fail.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
 
 namespace StreamIO
 {
@@ -20,23 +32,28 @@ namespace StreamIO
 class CAtomicFileWriter
 {
 public:
-    /// Creates the temporary file. Throws CFileException (with the target's
-    /// name) when the target's folder cannot take it.
-    explicit CAtomicFileWriter(const std::wstring& target);
-    /// Removes the temporary file unless Commit succeeded.
+    /// Prepares the writing. Throws CFileException (with the target's
+    /// name) when the target cannot be written: a missing or read-only
+    /// folder for a new file, a file the user may not write, a name that is
+    /// no regular file. foundType, if given, gets the kind of file found at
+    /// the target (its S_IFMT bits, 0 for none), also when this throws.
+    explicit CAtomicFileWriter(const std::wstring& target, mode_t* foundType = nullptr);
+    /// Drops what was written unless Commit succeeded.
     ~CAtomicFileWriter();
     CAtomicFileWriter(const CAtomicFileWriter&) = delete;
     CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
 
-    /// The temporary file, for a writer that opens it by name (the archive).
-    const std::wstring& GetTempPath() const { return m_tempName; }
-    /// The file Commit replaces: the target with its links resolved.
+    /// The file Commit writes: the target with its links resolved.
     const std::wstring& GetTargetPath() const { return m_targetName; }
+    /// Whether Commit writes into the existing file rather than renaming a
+    /// new one over it.
+    bool WritesInPlace() const { return m_inPlace; }
 
-    /// Appends bytes to the temporary file; throws CFileException.
+    /// Appends bytes to the new content; throws CFileException.
     void Write(std::span<const std::uint8_t> bytes);
-    /// Makes the temporary file the target; throws CFileException, and then
-    /// the target is as it was and the temporary file is gone.
+    /// Makes the new content the target's; throws CFileException, and then
+    /// the target is as it was (see the file's note) and no temporary file
+    /// is left.
     void Commit();
 
     /// Writes bytes as the whole new content of target. Returns 0, or the
@@ -44,15 +61,37 @@ public:
     static int WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes);
 
 private:
+    int MakeTemporary();
+    bool KeepsIdentity(const struct stat& old);
+    bool CopyAttributes();
+    void MakeStaging();
+    void MakeBackup();
+    void CommitByRename();
+    void CommitInPlace();
+    /// Copies the new content into the target; 0 or the errno value.
+    int WriteIntoTarget();
+    void RestoreTarget();
     void Discard();
-    /// Discards the temporary file and throws the error.
-    void Fail(int posixError);
+    /// Discards everything and throws the error.
+    [[noreturn]] void Fail(int posixError);
 
     std::wstring m_targetName;
-    std::wstring m_tempName;
     std::string m_target; ///< UTF-8 paths for the system calls
-    std::string m_temp;
-    int m_fd = -1;
+    std::string m_folder;
+    std::string m_stem; ///< the start of this target's temporary names
+    std::string m_temp; ///< a named temporary file of ours, if any
+    int m_fd = -1;      ///< the new content (a temporary file), or -1
+    bool m_unnamed = false;
+    std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
+    bool m_inMemory = false;
+    off_t m_size = 0;    ///< bytes written
+    int m_targetFd = -1; ///< the existing target, or -1 for a new file
+    off_t m_oldSize = 0;
+    bool m_oldReadable = false;
+    int m_backupFd = -1; ///< the old content while it is overwritten
+    std::vector<std::uint8_t> m_backup;
+    bool m_backupInMemory = false;
+    bool m_inPlace = false;
     bool m_committed = false;
 };
 

@@ -112,9 +112,9 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
 
     const int port = ParseComDeviceName(name);
     std::string path;
-    // Nothing waits in the open: a named pipe would hold it until its other
-    // end comes, a terminal until its carrier does.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // Nothing but a regular file waits in the open: a named pipe would hold
+    // it until its other end comes, a terminal until its carrier does.
+    int flags = O_CLOEXEC | O_NOCTTY;
     if ((openFlags & ofRead) && (openFlags & ofWrite))
         flags |= O_RDWR;
     else if (openFlags & ofWrite)
@@ -147,7 +147,7 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         }
     }
 
-    const int fd = CFileSystemCalls::Current().Open(path.c_str(), flags, 0666);
+    const int fd = CFileSystemCalls::Current().OpenWithoutWaiting(path.c_str(), flags, 0666);
     if (fd < 0)
     {
         const int error = errno;
@@ -185,18 +185,9 @@ bool CFileStream::Open(const std::wstring& name, std::uint32_t openFlags)
         ::close(fd);
         ThrowError(errAccessDenied, S_ISDIR(info.st_mode) ? EISDIR : 0);
     }
-    // A device keeps non-blocking reads: one without data (a terminal) fails
-    // the read at once instead of waiting for good.
-    if (m_nFileType == ftRegular)
-    {
-        const int status = fcntl(fd, F_GETFL);
-        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
-        {
-            const int error = errno;
-            ::close(fd);
-            ThrowSystemError(error);
-        }
-    }
+    // A device keeps non-blocking reads (the open left O_NONBLOCK on all but
+    // a regular file): one without data (a terminal) fails the read at once
+    // instead of waiting for good.
 
     if (port != 0)
     {

@@ -1,12 +1,27 @@
 #include "streams/FileSystemCalls.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace StreamIO
 {
 
 std::atomic<const CFileSystemCalls*> CFileSystemCalls::s_current{nullptr};
+
+namespace
+{
+
+std::string ProcPathOf(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+} // namespace
 
 int CFileSystemCalls::Open(const char* path, int flags, mode_t mode) const
 {
@@ -21,6 +36,95 @@ ssize_t CFileSystemCalls::Write(int fd, const void* data, std::size_t size) cons
 int CFileSystemCalls::Sync(int fd) const
 {
     return ::fsync(fd);
+}
+
+int CFileSystemCalls::ChangeMode(int fd, mode_t mode) const
+{
+    return ::fchmod(fd, mode);
+}
+
+int CFileSystemCalls::ChangeOwner(int fd, uid_t owner, gid_t group) const
+{
+    return ::fchown(fd, owner, group);
+}
+
+int CFileSystemCalls::SetAttribute(int fd, const char* name, const void* value, std::size_t size) const
+{
+    return ::fsetxattr(fd, name, value, size, 0);
+}
+
+int CFileSystemCalls::Truncate(int fd, off_t size) const
+{
+    return ::ftruncate(fd, size);
+}
+
+int CFileSystemCalls::Rename(const char* from, const char* to) const
+{
+    return ::rename(from, to);
+}
+
+int CFileSystemCalls::Reserve(int fd, off_t length) const
+{
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length);
+}
+
+int CFileSystemCalls::Link(int fd, const char* path) const
+{
+    // AT_EMPTY_PATH asks for a capability an ordinary user lacks; the
+    // descriptor's name below /proc does the same for everyone.
+    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM)
+        return -1;
+    return ::linkat(AT_FDCWD, ProcPathOf(fd).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int CFileSystemCalls::OpenWithoutWaiting(const char* path, int flags, mode_t mode) const
+{
+    int fd = Open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))
+    {
+        // Only a lease answers a non-blocking open so. The file is taken
+        // as it is now (O_PATH waits for nothing) and, if it is a regular
+        // file, opened again through its descriptor: the very same file,
+        // even if another took its name meanwhile. Without /proc the lease
+        // keeps its answer: a blind second open could meet a pipe.
+        int error = errno;
+        const int held = ::open(path, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW));
+        if (held >= 0)
+        {
+            struct stat info
+            {
+            };
+            if (fstat(held, &info) == 0 && S_ISREG(info.st_mode))
+            {
+                fd = Open(ProcPathOf(held).c_str(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), 0);
+                if (fd < 0 && errno != ENOENT)
+                    error = errno;
+            }
+            ::close(held);
+        }
+        if (fd < 0)
+            errno = error;
+        return fd;
+    }
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        const int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+    return fd;
 }
 
 const CFileSystemCalls& CFileSystemCalls::Current()

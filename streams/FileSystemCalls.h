@@ -1,9 +1,11 @@
 #pragma once
-// The system calls that put a file's bytes on the disk: open, write and sync.
-// The file writer and the file stream make them through the set in use, which
-// is the system's own unless a test has put in one that fails as a full or
-// read-only disk does. No test could bring such a disk about otherwise where
-// it may not mount a file system of its own (a chroot, a container).
+// The system calls that put a file's bytes on the disk: open, write, sync,
+// and what the file writer does to a file's name, size, mode, owner and
+// attributes. The file writer and the file stream make them through the set
+// in use, which is the system's own unless a test has put in one that fails
+// as a full, read-only or FAT disk does, or stops the program at a chosen
+// call as a crash would. No test could bring such a disk about otherwise
+// where it may not mount a file system of its own (a chroot, a container).
 
 #include <atomic>
 #include <cstddef>
@@ -24,6 +26,24 @@ public:
     virtual int Open(const char* path, int flags, mode_t mode) const;
     virtual ssize_t Write(int fd, const void* data, std::size_t size) const;
     virtual int Sync(int fd) const;
+    /// As fchmod(2), fchown(2), fsetxattr(2), ftruncate(2), rename(2).
+    virtual int ChangeMode(int fd, mode_t mode) const;
+    virtual int ChangeOwner(int fd, uid_t owner, gid_t group) const;
+    virtual int SetAttribute(int fd, const char* name, const void* value, std::size_t size) const;
+    virtual int Truncate(int fd, off_t size) const;
+    virtual int Rename(const char* from, const char* to) const;
+    /// As fallocate(2) with FALLOC_FL_KEEP_SIZE: room for length bytes
+    /// from the start, the file's size unchanged.
+    virtual int Reserve(int fd, off_t length) const;
+    /// Gives the unnamed file fd (O_TMPFILE) the name path, as linkat(2).
+    virtual int Link(int fd, const char* path) const;
+
+    /// Opens as Open does, but a named pipe, socket or device never makes
+    /// the open wait (O_NONBLOCK); a regular file that another process
+    /// holds under a lease still waits for the lease to break, as a plain
+    /// open does. The descriptor keeps O_NONBLOCK only for what is not a
+    /// regular file.
+    int OpenWithoutWaiting(const char* path, int flags, mode_t mode) const;
 
     /// The set in use.
     static const CFileSystemCalls& Current();

@@ -1,13 +1,19 @@
 #include "app/shell/WxSettingsStore.h"
 
 #include "platform/wx/WxPath.h"
+#include "streams/AtomicFileWriter.h"
 #include "streams/TextCodec.h"
 
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/mstream.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -15,6 +21,13 @@ namespace
 wxString Key(const std::wstring& group, const std::wstring& name)
 {
     return wxString(L"/") + wxString(group) + L"/" + wxString(name);
+}
+
+// The file's bytes; none for a missing or unreadable file (the defaults).
+std::vector<char> ReadBytes(const std::wstring& file)
+{
+    std::ifstream in(StreamIO::CTextCodec::ToFileName(file), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -38,13 +51,25 @@ std::unique_ptr<CWxSettingsStore> CWxSettingsStore::ForApplication(const std::ws
 
 CWxSettingsStore::CWxSettingsStore(const std::wstring& file) : m_file(file)
 {
-    m_config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, CWxPath::FromCore(file),
-                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    // Read from a stream, wxFileConfig knows no file of its own to write:
+    // its commit deletes the old file before the new one takes its name,
+    // so that a crash between the two loses every setting. Flush writes the
+    // file through the program's own writer instead.
+    const std::vector<char> bytes = ReadBytes(file);
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    m_config = std::make_unique<wxFileConfig>(in);
+    m_config->DisableAutoSave();
     // Values are stored as written: no environment variable expansion on read.
     m_config->SetExpandEnvVars(false);
 }
 
-CWxSettingsStore::~CWxSettingsStore() = default;
+CWxSettingsStore::~CWxSettingsStore()
+{
+    // What was written and not flushed reaches the file at the end, as
+    // wxFileConfig's own save on destruction did.
+    if (m_dirty)
+        Flush();
+}
 
 bool CWxSettingsStore::ReadString(const std::wstring& group, const std::wstring& name,
                                   std::wstring& value) const
@@ -72,12 +97,16 @@ bool CWxSettingsStore::ReadNumber(const std::wstring& group, const std::wstring&
 bool CWxSettingsStore::WriteString(const std::wstring& group, const std::wstring& name,
                                    const std::wstring& value)
 {
-    return m_config->Write(Key(group, name), wxString(value));
+    const bool written = m_config->Write(Key(group, name), wxString(value));
+    m_dirty = m_dirty || written;
+    return written;
 }
 
 bool CWxSettingsStore::WriteNumber(const std::wstring& group, const std::wstring& name, std::uint32_t value)
 {
-    return m_config->Write(Key(group, name), wxString::Format(L"%u", value));
+    const bool written = m_config->Write(Key(group, name), wxString::Format(L"%u", value));
+    m_dirty = m_dirty || written;
+    return written;
 }
 
 bool CWxSettingsStore::Flush()
@@ -86,5 +115,17 @@ bool CWxSettingsStore::Flush()
     const wxFileName file(CWxPath::FromCore(m_file));
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
-    return m_config->Flush();
+    if (!m_dirty)
+        return true;
+    // Always the old file or the new one, whatever happens while it is written.
+    wxMemoryOutputStream out;
+    if (!m_config->Save(out))
+        return false;
+    std::vector<std::uint8_t> bytes(out.GetLength());
+    if (!bytes.empty() && out.CopyTo(bytes.data(), bytes.size()) != bytes.size())
+        return false;
+    if (StreamIO::CAtomicFileWriter::WriteFile(m_file, bytes) != 0)
+        return false;
+    m_dirty = false;
+    return true;
 }

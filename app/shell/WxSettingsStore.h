@@ -2,7 +2,9 @@
 // The settings store over a wxFileConfig: the registry's key paths become one
 // file per application under the user's configuration folder
 // ($XDG_CONFIG_HOME or ~/.config)/Varnel/<application>.conf, with one group
-// per key ("Settings", "ConnWizard").
+// per key ("Settings", "ConnWizard"). The file is read once and written only
+// by Flush (and at the end, if anything is left unwritten), through the
+// program's atomic writer: it is always the old file or the new one.
 
 #include "platform/SettingsStore.h"
 
@@ -31,4 +33,5 @@ public:
 private:
     std::wstring m_file;
     std::unique_ptr<wxFileConfig> m_config;
+    bool m_dirty = false; ///< written since the last Flush
 };

@@ -13,6 +13,8 @@
 #include "app/shell/WxSettingsStore.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "tests/support/FailingFileSystemCalls.h"
+#include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 #include "views/DateTimeFormat.h"
 
@@ -20,6 +22,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace TerrionTest
 {
@@ -200,6 +206,68 @@ TEST_F(CDialogsTest, TheConfigStoreWritesIntoAFolderItCreates)
     EXPECT_FALSE(store.ReadNumber(L"Settings", L"Pfad", number)); // a text is not a number
     EXPECT_FALSE(store.ReadString(L"Settings", L"LanguageFile", text));
     EXPECT_TRUE(wxString(CWxSettingsStore::FileOf(L"VnUpgrade")).EndsWith(L"/Varnel/VnUpgrade.conf"));
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The settings file is always the old one or the new one: a write that fails
+// keeps the old file (also the write left for the store's end, which no
+// other writer does in its place), and a process ended at any call of the
+// write leaves a file that reads as the old or the new settings, and after
+// the next write nothing beside it.
+TEST_F(CDialogsTest, AnInterruptedSettingsWriteLeavesTheOldOrTheNewFile)
+{
+    CTempDir temp;
+    const std::filesystem::path folder = temp / "Varnel";
+    const std::filesystem::path path = folder / "TerrionLink.conf";
+    const std::wstring file = path.wstring();
+    const auto writeDate = [&file](const wchar_t* value)
+    {
+        CWxSettingsStore store(file);
+        return store.WriteString(L"Settings", L"DTFormat", value) && store.Flush();
+    };
+    ASSERT_TRUE(writeDate(L"old"));
+    const std::string old = FileBytes(path);
+    {
+        const CFailingFileSystemCalls failing({.rename = EIO});
+        EXPECT_FALSE(writeDate(L"new"));
+        CWxSettingsStore store(file);
+        EXPECT_TRUE(store.WriteString(L"Settings", L"DTFormat", L"new at the end"));
+    }
+    EXPECT_EQ(FileBytes(path), old);
+
+    for (int stopAt = 1;; ++stopAt)
+    {
+        SCOPED_TRACE(stopAt);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            CWxSettingsStore store(file);
+            store.WriteString(L"Settings", L"DTFormat", L"new");
+            const CStoppingFileSystemCalls stopping(stopAt, 0);
+            _exit(store.Flush() ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        std::wstring value;
+        EXPECT_TRUE(CWxSettingsStore(file).ReadString(L"Settings", L"DTFormat", value));
+        EXPECT_TRUE(value == L"old" || value == L"new") << value;
+        ASSERT_TRUE(writeDate(L"old"));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"TerrionLink.conf"});
+        if (WEXITSTATUS(status) != 0)
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << "the write failed on its own";
+            break; // the write ran to its end: no call is left to stop at
+        }
+    }
 }
 
 } // namespace

@@ -210,6 +210,39 @@ TEST_F(TerrionDocTest, AFailedSaveSaysWhyInTheSystemsWords)
         EXPECT_EQ(SaveError(c.path), NotSaved(c.path, c.tail));
 }
 
+// Save As onto a name that is no file refuses it in the words opening uses
+// and leaves it what it was; nothing is written beside it.
+TEST_F(TerrionDocTest, SaveAsOntoWhatIsNoFileSaysWhatItIs)
+{
+    doc.AddSeries({ObjectA()}, false);
+    MakeNamedPipe(temp / "pipe.vnr");
+    MakeSocketFile(temp / "socket.vnr");
+    fs::create_symlink("/dev/null", temp / "null.vnr");
+    struct SCase
+    {
+        fs::path path;
+        const wchar_t* tail;
+        fs::file_type type;
+    };
+    const SCase cases[] = {
+        {temp / "pipe.vnr", L" (error 5)\nIs a named pipe, not a file", fs::file_type::fifo},
+        {temp / "socket.vnr", L" (error 5)\nIs a socket, not a file", fs::file_type::socket},
+        {temp / "null.vnr", L" (error 5)\nIs a character device, not a file", fs::file_type::character},
+    };
+    const std::vector<fs::path> names = FilesInTemp();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.path.string());
+        ui.paths = {c.path.wstring()};
+        ui.errors.clear();
+        EXPECT_FALSE(doc.SaveAs());
+        EXPECT_EQ(ui.errors, std::vector<std::wstring>{NotSaved(c.path, c.tail)});
+        EXPECT_EQ(fs::status(c.path).type(), c.type);
+        EXPECT_EQ(FilesInTemp(), names);
+        EXPECT_TRUE(doc.IsModified());
+    }
+}
+
 // A full disk refuses the write or the sync, a read-only one the new file;
 // the save says so, keeps the old file and leaves nothing beside it.
 TEST_F(TerrionDocTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy)

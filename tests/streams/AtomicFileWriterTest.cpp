@@ -3,19 +3,30 @@
 
 #include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
+#include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 #include "tests/support/FailingFileSystemCalls.h"
+#include "tests/support/NonFiles.h"
 #include "tests/support/OsErrorOf.h"
+#include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -36,14 +47,94 @@ mode_t ModeOf(const fs::path& path)
     return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// What a file is beyond its bytes.
+struct SIdentity
+{
+    ino_t inode = 0;
+    nlink_t links = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::map<std::string, std::string> attributes;
+};
+
+SIdentity IdentityOf(const fs::path& path)
+{
+    SIdentity identity;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return identity;
+    identity = {info.st_ino, info.st_nlink, info.st_mode & 07777, info.st_uid, info.st_gid, {}};
+    char names[4096];
+    const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+    {
+        char value[4096];
+        const ssize_t n = getxattr(path.c_str(), names + at, value, sizeof value);
+        identity.attributes[names + at] = n >= 0 ? std::string(value, static_cast<std::size_t>(n)) : "?";
+    }
+    return identity;
+}
+
+// An access ACL as the kernel stores it in system.posix_acl_access: the
+// owner rw-, user nobody rw-, the group r--, mask rw-, others r--.
+std::string AclGivingNobodyReadWrite()
+{
+    std::string acl;
+    const auto put = [&acl](std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            acl.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(2, 4); // the version
+    const std::uint32_t none = 0xFFFFFFFF;
+    const std::uint32_t entries[][3] = {
+        {0x01, 6, none}, {0x02, 6, kNobody}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 4, none}};
+    for (const auto& entry : entries)
+    {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return acl;
+}
+
+bool SetAttribute(const fs::path& path, const char* name, const std::string& value)
+{
+    return setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// Runs action in a child process as user nobody; its result, or -1 where the
+// child could not become nobody (the test runs as an ordinary user).
+int AsNobody(const std::function<int()>& action)
+{
+    if (getuid() != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)
+            _exit(255);
+        _exit(action());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 class AtomicFileWriterTest : public ::testing::Test
 {
 protected:
     /// The names in the folder, so that a stray temporary file shows.
-    std::vector<std::string> Names() const
+    std::vector<std::string> Names() const { return NamesIn(m_dir.Path()); }
+    static std::vector<std::string> NamesIn(const fs::path& folder)
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+        for (const auto& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -104,8 +195,8 @@ TEST_F(AtomicFileWriterTest, EveryFailureLeavesTheTargetAndNoTemporaryFile)
     { // given up before the commit (a writer that failed half-way)
         CAtomicFileWriter writer(target.wstring());
         writer.Write(kNew);
-        EXPECT_NE(writer.GetTempPath(), writer.GetTargetPath());
-        EXPECT_TRUE(fs::exists(fs::path(writer.GetTempPath())));
+        EXPECT_FALSE(writer.WritesInPlace());
+        EXPECT_EQ(ReadText(target), "old");
     }
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"});
@@ -161,6 +252,364 @@ TEST_F(AtomicFileWriterTest, AFullOrReadOnlyDiskLeavesTheTargetAlone)
         }
         EXPECT_EQ(ReadText(target), "old") << c.systemError;
         EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"}) << c.systemError;
+    }
+}
+
+// Renaming a new file over the old one is right only where it keeps what the
+// old file was; otherwise the new bytes go into the old file. Either way the
+// file keeps its other names, owner, group, permissions, ACL and attributes.
+// The cases a file system here cannot make (another owner root may not give
+// away, FAT's missing modes and attributes, a folder that takes no new file)
+// come from the replaceable calls failing as they would there.
+TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    struct SCase
+    {
+        const char* what;
+        std::function<bool(const fs::path&)> make; ///< false: cannot be made here
+        CFailingFileSystemCalls::SFailures failures;
+        bool inPlace;
+    };
+    const auto mode = [](mode_t m) { return [m](const fs::path& p) { return chmod(p.c_str(), m) == 0; }; };
+    const auto attributes = [](const fs::path& p)
+    {
+        return SetAttribute(p, "user.instrument", "Terrion 2") &&
+               SetAttribute(p, "system.posix_acl_access", AclGivingNobodyReadWrite());
+    };
+    const auto nobodys = [](const fs::path& p)
+    { return chown(p.c_str(), kNobody, kNogroup) == 0 && chmod(p.c_str(), 0666) == 0; };
+    const SCase cases[] = {
+        {"one link, the user's own", mode(0640), {}, false},
+        {"a second hard link",
+         [](const fs::path& p) { return link(p.c_str(), (p.string() + ".2").c_str()) == 0; },
+         {},
+         true},
+        {"an ACL entry and a user attribute", attributes, {}, false},
+        {"a file that root may give back to its owner", nobodys, {}, false},
+        {"another user's file that cannot be given back", nobodys, {.changeOwner = EPERM}, true},
+        {"FAT: no mode (EPERM)", mode(0600), {.changeMode = EPERM}, true},
+        {"FAT: no mode (ENOSYS)", mode(0600), {.changeMode = ENOSYS}, true},
+        {"FAT: no mode (ENOTSUP)", mode(0600), {.changeMode = ENOTSUP}, true},
+        {"FAT: no owner, the mode any new file gets", mode(0644), {.changeOwner = EPERM}, false},
+        {"FAT: no attributes", attributes, {.setAttribute = ENOTSUP}, true},
+        {"a folder that takes no new file", mode(0644), {.create = EACCES}, true},
+    };
+    ASSERT_EQ(umask(022), 022) << "the FAT case with the default mode expects umask 022";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = m_dir / "case";
+        fs::create_directory(folder);
+        const fs::path target = folder / "run.vnr";
+        WriteText(target, "old content, longer than the new");
+        if (!c.make(target))
+        {
+            ADD_FAILURE() << "this machine cannot make the case: " << std::strerror(errno);
+            fs::remove_all(folder);
+            continue;
+        }
+        const SIdentity before = IdentityOf(target);
+        const std::vector<std::string> names = NamesIn(folder);
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            CAtomicFileWriter writer(target.wstring());
+            EXPECT_EQ(writer.WritesInPlace(), c.inPlace);
+            writer.Write(kNew);
+            writer.Commit();
+        }
+        const SIdentity after = IdentityOf(target);
+        EXPECT_EQ(ReadText(target), std::string("new\0\xFF", 5));
+        EXPECT_EQ(after.inode == before.inode, c.inPlace);
+        EXPECT_EQ(after.links, before.links);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(after.attributes, before.attributes);
+        EXPECT_EQ(NamesIn(folder), names);
+        for (const auto& name : names) // every name shows the new content
+            EXPECT_EQ(ReadText(folder / name).size(), kNew.size()) << name;
+        fs::remove_all(folder);
+    }
+}
+
+// As an ordinary user in a folder that user may write: another user's file
+// that user may not write is refused and stays as it was; one that user may
+// write is written and keeps its owner; a writable file in a folder that
+// takes no new file (0555, or sticky) is written. Where the test does not run
+// as root it cannot become another user; the replaceable calls above make
+// those cases then.
+TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteIt)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "not root: no other user to become here";
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
+    struct SCase
+    {
+        const char* folder;
+        mode_t folderMode;
+        mode_t fileMode;
+        int osError; ///< 0: written
+    };
+    const SCase cases[] = {
+        {"shared", 0777, 0644, StreamIO::errAccessDenied},
+        {"shared", 0777, 0666, 0},
+        {"closed", 0555, 0666, 0},
+        {"sticky", 01777, 0666, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.fileMode));
+        const fs::path folder = m_dir / c.folder;
+        fs::create_directory(folder);
+        const fs::path target = folder / "root.vnr";
+        WriteText(target, "root's project");
+        ASSERT_EQ(chmod(target.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const SIdentity before = IdentityOf(target);
+        const int result = AsNobody([&] { return CAtomicFileWriter::WriteFile(target.wstring(), kNew); });
+        ASSERT_NE(result, -1) << "could not become nobody";
+        EXPECT_EQ(result, c.osError);
+        EXPECT_EQ(ReadText(target), c.osError != 0 ? "root's project" : std::string("new\0\xFF", 5));
+        const SIdentity after = IdentityOf(target);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.owner, 0u);
+        EXPECT_EQ(after.group, 0u);
+        EXPECT_EQ(after.mode, c.fileMode);
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"root.vnr"});
+        fs::remove_all(folder);
+    }
+
+    // The user's own file, new and then replaced, as that user names an
+    // unnamed file (without the capability root has).
+    const fs::path folder = m_dir / "own";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const fs::path own = folder / "own.vnr";
+    EXPECT_EQ(AsNobody(
+                  [&]
+                  {
+                      const int created = CAtomicFileWriter::WriteFile(own.wstring(), TBytes{'o', 'l', 'd'});
+                      return created != 0 ? created : CAtomicFileWriter::WriteFile(own.wstring(), kNew);
+                  }),
+              0);
+    EXPECT_EQ(ReadText(own), std::string("new\0\xFF", 5));
+    EXPECT_EQ(IdentityOf(own).owner, kNobody);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"own.vnr"});
+}
+
+// Names of up to 255 bytes (the most a name may have) save new and over an
+// old file, where a temporary name made of the whole name would not fit.
+TEST_F(AtomicFileWriterTest, LongestNamesSave)
+{
+    std::vector<std::string> names;
+    for (std::size_t length = 249; length <= 255; ++length)
+        names.push_back(std::string(length - 4, 'p') + ".vnr");
+    std::string umlauts = "a"; // 255 bytes of which the last 254 are two-byte characters
+    while (umlauts.size() < 255)
+        umlauts += "\xC3\xBC";
+    names.push_back(umlauts);
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name.size());
+        const fs::path target = m_dir / name;
+        for (const char* round : {"new", "replaced"})
+        {
+            EXPECT_EQ(CAtomicFileWriter::WriteFile(StreamIO::CTextCodec::FromFileName(target.string()), kNew),
+                      0)
+                << round;
+            EXPECT_EQ(ReadText(target).size(), kNew.size()) << round;
+            EXPECT_EQ(Names(), std::vector<std::string>{name}) << round;
+        }
+        fs::remove(target);
+    }
+}
+
+// A name that is no file is refused before anything is written, and says
+// what it is; it stays what it was.
+TEST_F(AtomicFileWriterTest, WhatIsNoRegularFileIsRefused)
+{
+    TerrionTest::MakeNamedPipe(m_dir / "pipe.vnr");
+    TerrionTest::MakeSocketFile(m_dir / "socket.vnr");
+    fs::create_directory(m_dir / "folder.vnr");
+    fs::create_symlink("/dev/null", m_dir / "null.vnr");
+    struct SCase
+    {
+        const char* name;
+        mode_t type;
+        int systemError;
+    };
+    const SCase cases[] = {
+        {"pipe.vnr", S_IFIFO, EACCES},
+        {"socket.vnr", S_IFSOCK, EACCES},
+        {"folder.vnr", S_IFDIR, EISDIR},
+        {"null.vnr", S_IFCHR, EACCES},
+    };
+    const std::vector<std::string> names = Names();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mode_t found = 0;
+        try
+        {
+            CAtomicFileWriter writer((m_dir / c.name).wstring(), &found);
+            ADD_FAILURE() << "taken for a file";
+        }
+        catch (const StreamIO::CFileException& e)
+        {
+            EXPECT_EQ(e.GetOsError(), StreamIO::errAccessDenied);
+            EXPECT_EQ(e.GetSystemError(), c.systemError);
+        }
+        EXPECT_EQ(found, c.type);
+        struct stat info;
+        ASSERT_EQ(stat((m_dir / c.name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(Names(), names);
+    }
+}
+
+// Whichever call fails, the target is the old file or, where the failed call
+// did not matter (the folder's sync), the new one; no temporary file stays.
+// The same for a file written in place (a second hard link), where the old
+// bytes are written back.
+TEST_F(AtomicFileWriterTest, AFailureAtAnyCallLeavesTheOldFileOrTheNew)
+{
+    const std::string old(3000, 'o');
+    const TBytes fresh(5000, 'n');
+    for (const bool hardLink : {false, true})
+        for (const bool unnamed : {true, false})
+        {
+            SCOPED_TRACE(std::string(hardLink ? "in place" : "renamed") + (unnamed ? " unnamed" : " named"));
+            const fs::path target = m_dir / "keep.vnr";
+            WriteText(target, old);
+            if (hardLink)
+            {
+                ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+            }
+            const std::vector<std::string> names = Names();
+            for (int stopAt = 1;; ++stopAt)
+            {
+                SCOPED_TRACE(stopAt);
+                int result = 0;
+                int calls = 0;
+                {
+                    const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, EIO, unnamed);
+                    result = CAtomicFileWriter::WriteFile(target.wstring(), fresh);
+                    calls = stopping.Calls();
+                }
+                const std::string now = ReadText(target);
+                EXPECT_EQ(now, result != 0 ? old : std::string(fresh.begin(), fresh.end()));
+                EXPECT_EQ(Names(), names);
+                if (result == 0)
+                    WriteText(target, old);
+                if (calls < stopAt)
+                    break; // no call failed: every step has had its turn
+            }
+            fs::remove(target);
+            fs::remove(m_dir / "other.vnr");
+        }
+}
+
+// A process that ends at any call of a save (killed, the power gone) leaves
+// the old file or the new one, and the next save leaves no temporary file
+// beside it, whether the file system gave an unnamed file or not.
+TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheNextSave)
+{
+    const std::string old(3000, 'o');
+    const TBytes fresh(5000, 'n');
+    const fs::path target = m_dir / "keep.vnr";
+    for (const bool unnamed : {true, false})
+    {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        for (int stopAt = 1;; ++stopAt)
+        {
+            SCOPED_TRACE(stopAt);
+            WriteText(target, old);
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
+                _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const std::string now = ReadText(target);
+            EXPECT_TRUE(now == old || now == std::string(fresh.begin(), fresh.end())) << now.size();
+            {
+                const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
+                EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
+            }
+            EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"});
+            if (WEXITSTATUS(status) != 0)
+            {
+                EXPECT_EQ(WEXITSTATUS(status), 1) << "the save failed on its own";
+                break; // the save ran to its end: no call is left to stop at
+            }
+        }
+    }
+}
+
+// The next save removes only temporary files of its own target that no
+// running writer holds, and nothing that only looks like one.
+TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    WriteText(target, "old");
+    const std::vector<std::string> others = {"keep.vnr.backup", ".keep.vnr.abc.tlsave",
+                                             ".keep.vnr.abcdef.tlsave~", ".other.vnr.abcdef.tlsave",
+                                             "keep.vnr.abcdef.tlsave"};
+    for (const std::string& name : others)
+        WriteText(m_dir / name, "the user's");
+    const fs::path held = m_dir / ".keep.vnr.HELD01.tlsave";
+    const fs::path stale = m_dir / ".keep.vnr.gone02.tlsave";
+    WriteText(held, "being written");
+    WriteText(stale, "left by a crash");
+    const int holder = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(ReadText(held), "being written");
+    close(holder);
+    EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
+    EXPECT_FALSE(fs::exists(held));
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadText(m_dir / name), "the user's") << name;
+}
+
+// Written in place, a full disk refuses the reservation and a failing disk
+// the write or the sync: the old bytes stay or are written back.
+TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    const fs::path target = m_dir / "keep.vnr";
+    const std::string old(10000, 'o');
+    WriteText(target, old);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    const TBytes fresh(20000, 'n');
+    struct SCase
+    {
+        CFailingFileSystemCalls::SFailures failures;
+        int osError;
+    };
+    const SCase cases[] = {
+        {{.reserve = ENOSPC}, StreamIO::errDiskFull},
+        {{.reserve = EDQUOT}, StreamIO::errDiskFull},
+        {{.sync = EIO}, StreamIO::errIoDevice},
+    };
+    for (const SCase& c : cases)
+    {
+        int error = 0;
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            error = CAtomicFileWriter::WriteFile(target.wstring(), fresh);
+        }
+        EXPECT_EQ(error, c.osError);
+        EXPECT_EQ(ReadText(target), old);
+        EXPECT_EQ(IdentityOf(target).links, 2u);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
     }
 }
 

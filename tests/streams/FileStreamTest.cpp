@@ -11,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -293,6 +297,41 @@ TEST_F(FileStreamTest, ClosingAClosedStreamIsAnInvalidHandle)
     stream.Close();
     EXPECT_EQ(OsErrorOf([&] { stream.Close(); }), errInvalidHandle);
     EXPECT_NO_THROW(stream.CloseNoThrow());
+}
+
+// A regular file another process holds under a lease (a file server's
+// oplock) opens once the lease is broken, as a plain open does, instead of
+// failing at once as a non-blocking open would.
+TEST_F(FileStreamTest, AFileUnderALeaseOpensOnceTheLeaseIsGivenUp)
+{
+    const std::filesystem::path path = m_dir / "leased.vnr";
+    TerrionTest::WriteText(path, "project");
+    const auto previous = std::signal(SIGIO, SIG_IGN); // the lease's break notice
+    const int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    if (fcntl(holder, F_SETLEASE, F_WRLCK) != 0)
+    {
+        close(holder);
+        std::signal(SIGIO, previous);
+        GTEST_SKIP() << "no lease can be taken here: " << std::strerror(errno);
+    }
+    std::atomic<int> error{-1};
+    std::thread opener(
+        [&]
+        {
+            CFileStream file;
+            error = OsErrorOf([&] { file.Open(path.wstring(), ofRead | ofShareRead); });
+        });
+    // The open waits while the lease is being broken; the holder gives it up.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fcntl(holder, F_GETLEASE) == F_WRLCK && error == -1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(error, -1) << "the open did not wait for the lease";
+    fcntl(holder, F_SETLEASE, F_UNLCK);
+    opener.join();
+    close(holder);
+    std::signal(SIGIO, previous);
+    EXPECT_EQ(error, 0);
 }
 
 } // namespace
