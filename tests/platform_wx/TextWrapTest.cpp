@@ -77,6 +77,31 @@ TEST(MessageFit, BreaksOnlyLongRunsAndCutsOnlyWhenTheLinesAreTooMany)
         EXPECT_EQ(CMessageFit::Fit(c.text, c.width, c.lines, Characters), wxString(c.fitted)) << c.name;
 }
 
+// The box wraps prose at its own width but widens for a run it cannot
+// break, up to the run width: the lines are counted as wide as the box
+// will be, and where the lines kept leave the widening run out, as narrow.
+TEST(MessageFit, ARunWiderThanTheProseWidensTheBoxUpToTheRunWidth)
+{
+    struct SCase
+    {
+        const char* name;
+        const wchar_t* text;
+        int lines;
+        const wchar_t* fitted;
+    };
+    const SCase cases[] = {
+        {"a run held whole, the box as wide", L"x /aaaaaaaaaaaaaa y", 3, L"x /\u2060aaaaaaaaaaaaaa y"},
+        {"a run broken at the run width", L"x /aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 3,
+         L"x /\u2060aaaaaaaaaaaaaaaaaaa\naaaaaaaaaaa"},
+        {"the prose around a run wraps at its width", L"aa bb cc dd ee /aaaaaaaaaaaaaaa", 2,
+         L"aa bb cc dd ee /\u2060aaaaaaaaaaaaaaa"},
+        {"the lines kept without the run wrap at the prose width", L"aa bb cc dd ee ff gg /aaaaaaaaaaaaaaa",
+         2, L"aa bb cc\u2026"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CMessageFit::Fit(c.text, 5, 20, c.lines, Characters), wxString(c.fitted)) << c.name;
+}
+
 // However long the run, what is shown fits, the run's start and end kept.
 TEST(MessageFit, AnyRunFitsWithItsStartAndEnd)
 {
