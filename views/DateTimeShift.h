@@ -26,16 +26,18 @@ public:
     /// it cannot be converted.
     static bool ToLocal(std::int64_t seconds, SLocal* local);
     /// The instant the local clock shows `local`; false when there is none
-    /// (a time the clock skips when it goes forward). Of the two instants of
-    /// an hour the clock shows twice, the one in daylight saving when `dst`
-    /// is 1, the other when 0, the earlier when -1.
+    /// (a time the clock skips when it goes forward). Of the instants of an
+    /// hour the clock shows twice, the one in daylight saving when `dst` is 1,
+    /// one not in it when 0, the earliest when -1 or when none is as asked.
     static bool FromLocal(const SLocal& local, std::int64_t* seconds, int dst = -1);
     /// The date of `date` with the time of day of `timeOfDay`.
     static SLocal Combine(const SLocal& date, const SLocal& timeOfDay);
     /// The seconds that move `original` to the local time `picked` (negative
     /// when it moves back); 0 when `picked` is the original's own clock time
     /// or names no instant. In an hour the clock shows twice, the instant with
-    /// the original's daylight saving.
+    /// the original's offset from UTC, else with its daylight saving (a zone
+    /// that moves its standard time back shows an hour twice with no change
+    /// of daylight saving).
     static std::int64_t Offset(std::int64_t original, const SLocal& picked);
     /// The time pattern with seconds: every "mm" becomes "mm:ss".
     static std::wstring WithSeconds(const std::wstring& timePattern);

@@ -21,7 +21,9 @@ struct SHeldInput
     int holds = 0;
     /// The windows the first hold disabled; a window gone meanwhile drops out.
     std::vector<wxWeakRef<wxWindow>> disabled;
-    wxWeakRef<wxWindow> focus;
+    /// Where the keyboard was when the first hold began, then where it was
+    /// when each hold whose windows came to this one began.
+    std::vector<wxWeakRef<wxWindow>> focus;
     /// The modal dialogs opened before the first hold.
     std::uint64_t dialogsBefore = 0;
     std::vector<std::function<void()>> afterRelease;
@@ -53,24 +55,38 @@ void PostAll(std::vector<std::function<void()>> actions)
         });
 }
 
-void GiveFocusBack(wxWindow* window)
+bool CanTakeFocus(wxWindow* window)
 {
-    if (!window || wxWindow::FindFocus() == window || window->IsBeingDeleted())
-        return;
+    if (!window || window->IsBeingDeleted())
+        return false;
     wxWindow* top = wxGetTopLevelParent(window);
-    if (!top || top->IsBeingDeleted())
-        return;
-    if (window->IsShownOnScreen() && window->IsEnabled())
-        window->SetFocus();
+    return top && !top->IsBeingDeleted() && window->IsShownOnScreen() && window->IsEnabled();
 }
 
-/// Gives the windows back, or to the hold in force by then.
-void GiveBack(std::vector<wxWeakRef<wxWindow>> windows, wxWindow* focus)
+/// The keyboard to the first of the windows that can take it: where it was
+/// when the last hold began may be a dialog closed since, whose end gave
+/// the windows of an earlier hold to that one.
+void GiveFocusBack(const std::vector<wxWeakRef<wxWindow>>& focus)
+{
+    for (const wxWeakRef<wxWindow>& window : focus)
+    {
+        if (!CanTakeFocus(window.get()))
+            continue;
+        if (wxWindow::FindFocus() != window.get())
+            window->SetFocus();
+        return;
+    }
+}
+
+/// Gives the windows back, or to the hold in force by then, with where the
+/// keyboard was.
+void GiveBack(std::vector<wxWeakRef<wxWindow>> windows, std::vector<wxWeakRef<wxWindow>> focus)
 {
     SHeldInput& held = Held();
     if (held.holds > 0)
     {
         held.disabled.insert(held.disabled.end(), windows.begin(), windows.end());
+        held.focus.insert(held.focus.end(), focus.begin(), focus.end());
         return;
     }
     for (wxWeakRef<wxWindow>& top : windows)
@@ -86,7 +102,7 @@ CInputHold::CInputHold()
     SHeldInput& held = Held();
     if (held.holds++ > 0)
         return;
-    held.focus = wxWindow::FindFocus();
+    held.focus.emplace_back(wxWindow::FindFocus());
     held.dialogsBefore = CModalDialogs::OpenedSoFar();
     // Windows disabled by someone else (under a modal dialog) stay theirs.
     for (wxWindow* top : wxTopLevelWindows)
@@ -109,9 +125,9 @@ CInputHold::~CInputHold()
     // A modal dialog opened meanwhile left the disabled windows alone, and
     // gives back only those it disabled itself: the windows stay beneath it
     // until the last such dialog has closed, and the keyboard with them.
-    CModalDialogs::AfterClosingSince(held.dialogsBefore, [windows = std::exchange(held.disabled, {}),
-                                                          focus = std::exchange(held.focus, nullptr)]
-                                     { GiveBack(windows, focus.get()); });
+    CModalDialogs::AfterClosingSince(held.dialogsBefore,
+                                     [windows = std::exchange(held.disabled, {}),
+                                      focus = std::exchange(held.focus, {})] { GiveBack(windows, focus); });
     PostAll(std::exchange(held.afterRelease, {}));
 }
 

@@ -20,18 +20,20 @@ std::vector<wxString> Split(const wxString& text, wxUniChar separator)
     return parts;
 }
 
-/// How many characters of word's start fit in width, at least one: the
-/// count doubles while the start fits, then the last step is halved (a
-/// start never gets narrower as it grows), so a long path costs few
-/// measures of short texts.
-std::size_t FittingStart(const wxString& word, int width, const CTextWrap::TMeasure& measure)
+/// How many characters of word from `from` on fit in width, at least one:
+/// the count doubles while they fit, then the last step is halved (a start
+/// never gets narrower as it grows), so a long path costs few measures of
+/// short texts.
+std::size_t FittingStart(const wxString& word, std::size_t from, int width,
+                         const CTextWrap::TMeasure& measure)
 {
+    const std::size_t length = word.length() - from;
     std::size_t fits = 1;
-    std::size_t tooMany = word.length() + 1;
-    for (std::size_t step = 1; fits < word.length(); step *= 2)
+    std::size_t tooMany = length + 1;
+    for (std::size_t step = 1; fits < length; step *= 2)
     {
-        const std::size_t next = std::min(fits + step, word.length());
-        if (measure(word.Left(next)) > width)
+        const std::size_t next = std::min(fits + step, length);
+        if (measure(word.substr(from, next)) > width)
         {
             tooMany = next;
             break;
@@ -41,7 +43,7 @@ std::size_t FittingStart(const wxString& word, int width, const CTextWrap::TMeas
     while (tooMany - fits > 1)
     {
         const std::size_t middle = fits + (tooMany - fits) / 2;
-        if (measure(word.Left(middle)) > width)
+        if (measure(word.substr(from, middle)) > width)
             tooMany = middle;
         else
             fits = middle;
@@ -61,7 +63,7 @@ wxString CTextWrap::Wrap(const wxString& text, int width, const TMeasure& measur
             out << '\n';
         wxString line;
         bool lineStarted = false; // a line of one empty word (a leading space) is started
-        for (wxString word : Split(paragraphs[p], ' '))
+        for (const wxString& word : Split(paragraphs[p], ' '))
         {
             if (lineStarted)
             {
@@ -74,16 +76,19 @@ wxString CTextWrap::Wrap(const wxString& text, int width, const TMeasure& measur
                 out << line << '\n';
                 line.clear();
             }
-            // The word opens a line; what of it does not fit goes on further lines.
-            while (word.length() > 1)
+            // The word opens a line; what of it does not fit goes on further
+            // lines, each taken from where the last ended (no copies of the
+            // rest, which would make a long path cost its length squared).
+            std::size_t from = 0;
+            while (word.length() - from > 1)
             {
-                const std::size_t fits = FittingStart(word, width, measure);
-                if (fits >= word.length())
+                const std::size_t fits = FittingStart(word, from, width, measure);
+                if (from + fits >= word.length())
                     break;
-                out << word.Left(fits) << '\n';
-                word = word.Mid(fits);
+                out << word.substr(from, fits) << '\n';
+                from += fits;
             }
-            line = word;
+            line = word.substr(from);
             lineStarted = true;
         }
         out << line;

@@ -179,14 +179,18 @@ TEST_F(CInputHoldTest, TheWindowsComeBackWithTheOutermostDialogOpenedDuringTheHo
 }
 
 // A dialog that closes while another hold is in force hands the frame to
-// that hold, whose end gives it back.
+// that hold, whose end gives it back, and the keyboard with it: where it was
+// in the frame, not on the closed dialog's button where the second hold
+// found it.
 TEST_F(CInputHoldTest, ADialogClosingDuringAnotherHoldLeavesTheFrameToThatHold)
 {
     std::optional<CInputHold> first(std::in_place);
     std::optional<CInputHold> second;
     wxDialog dialog(m_frame, wxID_ANY, L"question");
+    auto* answer = new wxButton(&dialog, wxID_ANY, L"answer");
     CStepsInLoop steps({
-        {[&] { return dialog.IsShown(); },
+        {[&] { return dialog.IsShown(); }, [&] { answer->SetFocus(); }},
+        {[&] { return wxWindow::FindFocus() == answer; },
          [&]
          {
              first.reset();
@@ -201,6 +205,8 @@ TEST_F(CInputHoldTest, ADialogClosingDuringAnotherHoldLeavesTheFrameToThatHold)
     second.reset();
     EXPECT_TRUE(m_frame->IsEnabled());
     EXPECT_TRUE(dialog.IsEnabled());
+    EXPECT_TRUE(PumpEventsUntil([&] { return wxWindow::FindFocus() == m_button; }))
+        << "the keyboard is back where it was before the first hold";
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // Text broken into lines of a width, and a message box's text made to fit
 // the screen, with one unit a character: breaks at spaces and inside runs
 // too long for a line; where the lines are more than there is room for,
-// the longest runs give up their middles to an ellipsis.
+// the longest runs give up their middles to an ellipsis, and past that the
+// text keeps its first lines.
 #include "platform/wx/TextWrap.h"
 #include "platform/wx/MessageFit.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace TerrionTest
 {
@@ -45,7 +48,7 @@ TEST(TextWrap, BreaksAtSpacesAndInsideWordsLongerThanALine)
     }
 }
 
-TEST(MessageFit, BreaksOnlyLongRunsAndGivesUpTheirMiddlesOnlyWhenTheLinesAreTooMany)
+TEST(MessageFit, BreaksOnlyLongRunsAndCutsOnlyWhenTheLinesAreTooMany)
 {
     struct SCase
     {
@@ -62,11 +65,41 @@ TEST(MessageFit, BreaksOnlyLongRunsAndGivesUpTheirMiddlesOnlyWhenTheLinesAreTooM
          L"file:\n/\u2060aaaaa\naaaaaa\na (error 2)"},
         {"too many lines", L"x:\nabcdefghijklmnopqrstuvwxyz end", 10, 3,
          L"x:\nabcdefgh\u2060\u2026\u2060t\nuvwxyz end"},
-        {"one run gives way wholly", L"aaaaaaaaaa bbbbbbbbbb", 4, 2, L"\u2026 bb\u2026b"},
-        {"nothing to leave out", L"a b\nc", 1, 1, L"a b\nc"},
+        {"two runs give way alike", L"aaaaaaaaaa bbbbbbbbbb", 4, 2, L"aa\u2026a bb\u2026b"},
+        {"words are never cut to make room", L"one two three four five six", 9, 2, L"one two three\u2026"},
+        {"the last line gives up a word for the ellipsis", L"one two three four", 7, 1, L"one\u2026"},
+        {"a line of one word gives up a character", L"abcdefg hij", 7, 1, L"abcdef\u2026"},
+        {"a wide run before too much text keeps a line",
+         L"file:\n/aaaaaaaaaaaaaaaaaaaa could not be read at all", 8, 3, L"file:\n/aaa\u2026aaa could\u2026"},
+        {"no room even for a character", L"a b\nc", 1, 1, L"\u2026"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CMessageFit::Fit(c.text, c.width, c.lines, Characters), wxString(c.fitted)) << c.name;
+}
+
+// The box wraps prose at its own width but widens for a run it cannot
+// break, up to the run width: the lines are counted as wide as the box
+// will be, and where the lines kept leave the widening run out, as narrow.
+TEST(MessageFit, ARunWiderThanTheProseWidensTheBoxUpToTheRunWidth)
+{
+    struct SCase
+    {
+        const char* name;
+        const wchar_t* text;
+        int lines;
+        const wchar_t* fitted;
+    };
+    const SCase cases[] = {
+        {"a run held whole, the box as wide", L"x /aaaaaaaaaaaaaa y", 3, L"x /\u2060aaaaaaaaaaaaaa y"},
+        {"a run broken at the run width", L"x /aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 3,
+         L"x /\u2060aaaaaaaaaaaaaaaaaaa\naaaaaaaaaaa"},
+        {"the prose around a run wraps at its width", L"aa bb cc dd ee /aaaaaaaaaaaaaaa", 2,
+         L"aa bb cc dd ee /\u2060aaaaaaaaaaaaaaa"},
+        {"the lines kept without the run wrap at the prose width", L"aa bb cc dd ee ff gg /aaaaaaaaaaaaaaa",
+         2, L"aa bb cc\u2026"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CMessageFit::Fit(c.text, 5, 20, c.lines, Characters), wxString(c.fitted)) << c.name;
 }
 
 // However long the run, what is shown fits, the run's start and end kept.
@@ -85,6 +118,34 @@ TEST(MessageFit, AnyRunFitsWithItsStartAndEnd)
         unbroken.Replace(L"\n", L"");
         EXPECT_TRUE(unbroken.StartsWith(L"read from:" + run.Left(4))) << length;
         EXPECT_TRUE(unbroken.EndsWith(run.Right(4) + L" (error 2)")) << length;
+    }
+}
+
+// A text of more lines than there is room for, of lines or of words,
+// keeps its first lines as they are and ends in an ellipsis: no word of it
+// gives way, and it fills the room.
+TEST(MessageFit, ALongTextKeepsItsFirstLinesWhole)
+{
+    wxString manyLines;
+    for (int i = 1; i <= 40; ++i)
+        manyLines << (i > 1 ? L"\n" : L"") << L"Series " << i << L" could not be read.";
+    wxString manyWords;
+    for (int i = 0; i < 800; ++i)
+        manyWords << (i > 0 ? L" " : L"") << (i % 3 == 0 ? L"measurement" : L"of") << i;
+    for (const wxString& text : {manyLines, manyWords})
+    {
+        for (const auto& [width, lines] : {std::pair{60, 33}, std::pair{30, 10}, std::pair{60, 1}})
+        {
+            SCOPED_TRACE(testing::Message() << text.Left(12) << " " << width << "x" << lines);
+            const wxString fitted = CMessageFit::Fit(text, width, lines, Characters);
+            EXPECT_EQ(CTextWrap::Wrap(fitted, width, Characters).Freq(L'\n') + 1,
+                      static_cast<std::size_t>(lines));
+            ASSERT_TRUE(fitted.EndsWith(L"\u2026"));
+            const wxString kept = fitted.Left(fitted.length() - 1);
+            EXPECT_TRUE(text.StartsWith(kept)) << "the first lines as they are";
+            EXPECT_TRUE(text[kept.length()] == L' ' || text[kept.length()] == L'\n')
+                << "the last one ends with a whole word";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // its buttons, owned by the window that asked.
 #include "platform/wx/WxUserPrompts.h"
 #include "tests/support/NativeWindows.h"
+#include "tests/support/ScreenImage.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -299,6 +301,93 @@ TEST(WxUserPrompts, EveryMessageBoxFitsTheScreenWithThePathWholeWhereItFits)
                       std::wstring::npos);
             EXPECT_NE(unbroken.find(L"\u2026"), std::wstring::npos) << "the middle gives way to an ellipsis";
         }
+    }
+    owner->Destroy();
+    wxYield();
+}
+
+// A message of many lines or many words fits the screen at once, whatever
+// its size: what does not fit gives way to an ellipsis at its end, its first
+// lines shown as they are and no word of them cut.
+TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsFirstLinesWhole)
+{
+    const auto words = [](int count)
+    {
+        const wchar_t* const prose[] = {L"The",      L"instrument", L"answered", L"with",   L"a",
+                                        L"checksum", L"that",       L"does",     L"not",    L"match",
+                                        L"the",      L"data",       L"sent",     L"before", L"it."};
+        std::wstring text;
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? L" " : L"") + std::wstring(prose[i % std::size(prose)]);
+        return text;
+    };
+    std::wstring manyLines;
+    for (int i = 1; i <= 40; ++i)
+        manyLines += (i > 1 ? L"\n" : L"") + std::wstring(L"Series ") + std::to_wstring(i) +
+                     L" could not be read from the instrument.";
+    struct SCase
+    {
+        const char* name;
+        std::wstring text;
+        std::size_t firstWhole; // characters of the start shown whatever the screen
+    };
+    const SCase cases[] = {
+        {"40 lines", manyLines, manyLines.find(L"Series 4 ")},
+        {"300 words", words(300), 400},
+        {"800 words", words(800), 400},
+    };
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(400, 300));
+    owner->Show();
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    std::filesystem::create_directories(TERRION_PLATFORM_ARTEFACTS);
+    CWxUserPrompts prompts;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wxRect shownAt;
+        std::wstring shown;
+        wxImage picture;
+        wxTimer look;
+        look.Bind(wxEVT_TIMER,
+                  [&](wxTimerEvent&)
+                  {
+                      // Once the box has kept its place and size for a look.
+                      const wxRect now = ShownMessageBoxRect();
+                      if (now.IsEmpty() || now != shownAt)
+                      {
+                          shownAt = now;
+                          return;
+                      }
+                      shown = ShownMessageBoxText();
+                      picture = ScreenImage(shownAt);
+                      AnswerShownMessageBox(true);
+                  });
+        look.Start(50);
+        EXPECT_EQ(prompts.ShowMessage(owner, {c.text, L"TerrionLink", P::buttonsOk, P::iconError}),
+                  P::answerOk);
+        look.Stop();
+        EXPECT_TRUE(screen.Contains(shownAt))
+            << shownAt.x << "," << shownAt.y << " " << shownAt.width << "x" << shownAt.height << " on "
+            << screen.width << "x" << screen.height;
+        ASSERT_TRUE(picture.IsOk());
+        wxString file(c.name);
+        file.Replace(L" ", L"_");
+        EXPECT_TRUE(picture.SaveFile(wxString::Format(TERRION_PLATFORM_ARTEFACTS "/message_box_%dx%d_%s.png",
+                                                      screen.width, screen.height, file),
+                                     wxBITMAP_TYPE_PNG));
+        const std::wstring unbroken = [&]
+        {
+            std::wstring text = shown;
+            text.erase(std::remove(text.begin(), text.end(), L'\u2060'), text.end());
+            return text;
+        }();
+        if (unbroken == c.text)
+            continue; // the screen holds it all
+        ASSERT_FALSE(unbroken.empty());
+        EXPECT_EQ(unbroken.back(), L'\u2026');
+        const std::wstring kept = unbroken.substr(0, unbroken.size() - 1);
+        EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "the start shown as it is";
+        EXPECT_GE(kept.size(), c.firstWhole) << "the first lines kept";
     }
     owner->Destroy();
     wxYield();

@@ -5,6 +5,8 @@
 #
 #   own-display.sh COUNT-FILE PROGRAM [ARGUMENTS...]
 #
+# The screen is 1280x1024 unless TERRION_SCREEN names another (1024x768x24).
+#
 # Exits with the program's status; when the program passed but skipped or
 # left out a case, with 77 (SKIP_RETURN_CODE: CTest reports it skipped). The
 # number of cases that passed goes to COUNT-FILE (scripts/test.sh adds them up).
@@ -27,7 +29,7 @@ trap 'exit 143' TERM INT HUP
 # Xvfb picks a free display number itself and writes it out once clients may
 # connect: no race with the other programs starting at the same moment.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TERRION_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 number=
 read -r -t 60 number <"$work/display"

@@ -15,20 +15,20 @@ namespace
 
 using SLocal = CDateTimeShift::SLocal;
 
-/// Runs the test in Central European time and puts the zone back after it.
-class CDateTimeShiftTest : public ::testing::Test
+/// The process in a time zone while it lives, the zone before put back after.
+class CZone
 {
-protected:
-    void SetUp() override
+public:
+    explicit CZone(const char* zone)
     {
-        if (const char* zone = std::getenv("TZ"))
-            m_saved = zone;
+        if (const char* was = std::getenv("TZ"))
+            m_saved = was;
         else
             m_unset = true;
-        setenv("TZ", "Europe/Berlin", 1);
+        setenv("TZ", zone, 1);
         tzset();
     }
-    void TearDown() override
+    ~CZone()
     {
         if (m_unset)
             unsetenv("TZ");
@@ -36,10 +36,19 @@ protected:
             setenv("TZ", m_saved.c_str(), 1);
         tzset();
     }
+    CZone(const CZone&) = delete;
+    CZone& operator=(const CZone&) = delete;
 
 private:
     std::string m_saved;
     bool m_unset = false;
+};
+
+/// Runs the test in Central European time.
+class CDateTimeShiftTest : public ::testing::Test
+{
+private:
+    CZone m_zone{"Europe/Berlin"};
 };
 
 TEST_F(CDateTimeShiftTest, TheOffsetReachesThePickedWallClockTime)
@@ -176,6 +185,101 @@ TEST_F(CDateTimeShiftTest, TheLocalClockOfAnInstantAndBack)
     ASSERT_TRUE(CDateTimeShift::ToLocal(-1, &local));
     ASSERT_TRUE(CDateTimeShift::FromLocal(local, &back));
     EXPECT_EQ(back, -1);
+}
+
+// Zones whose clocks go back with no change of daylight saving (a standard
+// offset moved back), by half an hour, or in the southern autumn: a time
+// shown twice is reached by the instant with the original's offset from UTC,
+// either one of the two, and the series shows the picked time afterwards.
+TEST(CDateTimeShift, EveryZoneReachesTheInstantWithTheOriginalsOffset)
+{
+    struct SCase
+    {
+        const char* zone;
+        const char* what;
+        std::int64_t original;
+        SLocal picked;
+        std::int64_t offset;
+    };
+    const SCase cases[] = {
+        {"Europe/Berlin",
+         "seconds later in the second 02:30 of the autumn change",
+         1729992600,
+         {2024, 10, 27, 2, 30, 15},
+         15},
+        {"Europe/Berlin", "over the spring change", 1711845000, {2024, 3, 31, 3, 30, 0}, 3600},
+        // 29 February 2024: +06 becomes +05 at midnight, 23:00 to 24:00 shown twice.
+        {"Asia/Almaty", "seconds later in the second 23:30", 1709231400, {2024, 2, 29, 23, 30, 15}, 15},
+        {"Asia/Almaty", "seconds later in the first 23:30", 1709227800, {2024, 2, 29, 23, 30, 15}, 15},
+        {"Asia/Almaty",
+         "from the day before: the first 23:30",
+         1709141400,
+         {2024, 2, 29, 23, 30, 0},
+         1709227800 - 1709141400},
+        {"Asia/Almaty",
+         "from the day after: the second 23:30",
+         1709317800,
+         {2024, 2, 29, 23, 30, 0},
+         1709231400 - 1709317800},
+        // 26 October 2014: +04 becomes +03 at 02:00, 01:00 to 02:00 shown twice.
+        {"Europe/Moscow", "seconds later in the second 01:30", 1414276200, {2014, 10, 26, 1, 30, 15}, 15},
+        {"Europe/Moscow",
+         "from summer: the first 01:30",
+         1404163800,
+         {2014, 10, 26, 1, 30, 0},
+         1414272600 - 1404163800},
+        {"Europe/Moscow",
+         "from winter: the second 01:30",
+         1417386600,
+         {2014, 10, 26, 1, 30, 0},
+         1414276200 - 1417386600},
+        // 15 February 2026: +01 becomes +00 for Ramadan at 03:00, 02:00 to 03:00 shown twice.
+        {"Africa/Casablanca", "seconds later in the second 02:30", 1771122600, {2026, 2, 15, 2, 30, 15}, 15},
+        {"Africa/Casablanca",
+         "from January: the first 02:30",
+         1768008600,
+         {2026, 2, 15, 2, 30, 0},
+         1771119000 - 1768008600},
+        {"Africa/Casablanca",
+         "from Ramadan: the second 02:30",
+         1772332200,
+         {2026, 2, 15, 2, 30, 0},
+         1771122600 - 1772332200},
+        // 7 April 2024: +11 becomes +10:30 at 02:00, 01:30 to 02:00 shown twice.
+        {"Australia/Lord_Howe", "seconds later in the second 01:45", 1712416500, {2024, 4, 7, 1, 45, 15}, 15},
+        {"Australia/Lord_Howe",
+         "seconds earlier in the first 01:45",
+         1712414700,
+         {2024, 4, 7, 1, 44, 45},
+         -15},
+        {"Australia/Lord_Howe",
+         "an hour on the clock over the spring change is half an hour",
+         1728141300,
+         {2024, 10, 6, 2, 45, 0},
+         1800},
+        // 7 April 2024: summer time ends at 03:00, 02:00 to 03:00 shown twice.
+        {"Australia/Sydney", "seconds later in the second 02:30", 1712421000, {2024, 4, 7, 2, 30, 15}, 15},
+        {"Australia/Sydney",
+         "summer to winter, same clock time: whole days and the hour back",
+         1705273200,
+         {2024, 7, 15, 10, 0, 0},
+         1721001600 - 1705273200},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.zone << ": " << c.what);
+        const CZone zone(c.zone);
+        EXPECT_EQ(CDateTimeShift::Offset(c.original, c.picked), c.offset);
+        SLocal shown;
+        ASSERT_TRUE(CDateTimeShift::ToLocal(c.original + c.offset, &shown));
+        EXPECT_EQ(shown, c.picked);
+    }
+
+    // A time the southern spring skips names no instant.
+    const CZone sydney("Australia/Sydney");
+    std::int64_t skipped = 0;
+    EXPECT_FALSE(CDateTimeShift::FromLocal({2024, 10, 6, 2, 30, 0}, &skipped));
+    EXPECT_EQ(CDateTimeShift::Offset(1728142200, {2024, 10, 6, 2, 30, 0}), 0);
 }
 
 TEST(CDateTimeShift, ThePickedDateTakesThePickedTimeOfDay)
