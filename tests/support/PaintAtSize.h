@@ -1,8 +1,9 @@
 #pragma once
-// A shown window sized and painted at once, for the tests that a window
-// given no room (or a client area smaller than its borders) paints nothing
-// and hands GTK no rectangle of negative size: how often it was painted,
-// and what reached stderr meanwhile.
+// A shown window sized and painted, for the tests that a window given no
+// room (or a client area smaller than its borders) paints nothing and hands
+// GTK no rectangle of negative size: how often it was painted, and what
+// reached stderr meanwhile. It waits (a few seconds at most) for the paint
+// at the asked size, or at the size a top-level window took instead.
 
 #include <wx/gdicmn.h>
 
