@@ -22,6 +22,11 @@ struct SPaintAtSize
 
 SPaintAtSize PaintAtSize(wxWindow& window, wxSize size);
 
+/// Repaints a shown window and waits (a few seconds at most) until it has
+/// been painted at the size it has, as a screenshot of what it shows now
+/// needs; whether it was.
+bool Repainted(wxWindow& window);
+
 /// Whether stderr holds a complaint of GTK's regions about a rectangle of negative size.
 bool HasInvalidRectangle(const std::string& errors);
 
