@@ -3,6 +3,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
 #include "tests/support/NativeWindows.h"
+#include "tests/support/PaintAtSize.h"
 
 #include "app/shell/AppDeviceThreadHost.h"
 #include "app/shell/AppEvents.h"
@@ -16,7 +17,9 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "app/shell/ToolBarExt.h"
 #include "app/shell/ToolBarImages.h"
+#include "grid/GridCtrl.h"
 #include "resources/StringIds.h"
+#include "views/wx/TabGrid.h"
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -438,20 +441,22 @@ TEST_F(CStartupTest, ScreenshotOfTheMainWindowWithAProject)
     Frame().Document().Open(ProjectFile("summary.vnr"), false);
     Frame().ChildView()->UpdateTitle();
     Frame().Raise();
-    for (int i = 0; i < 10; ++i)
-    {
-        Pump();
-        wxMilliSleep(20);
-    }
-    const wxImage image = ScreenImage(Frame().GetScreenRect());
-    ASSERT_TRUE(SaveArtefact(image, L"main_window.png"));
+    Pump();
+    Repainted(Frame().ChildView()->GridPage()->Grid());
     // Not a blank grab: the toolbar's images and the tabs put several colours in.
-    std::set<unsigned long> colours;
-    for (int y = 0; y < image.GetHeight(); y += 3)
-        for (int x = 0; x < image.GetWidth(); x += 3)
-            colours.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
-                           (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
-    EXPECT_GT(colours.size(), 8u);
+    const auto colours = [](const wxImage& image)
+    {
+        std::set<unsigned long> seen;
+        for (int y = 0; y < image.GetHeight(); y += 3)
+            for (int x = 0; x < image.GetWidth(); x += 3)
+                seen.insert((static_cast<unsigned long>(image.GetRed(x, y)) << 16) |
+                            (static_cast<unsigned long>(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y));
+        return seen.size();
+    };
+    const wxImage image = ScreenImageShowing(Frame().GetScreenRect(),
+                                             [&](const wxImage& shown) { return colours(shown) > 8u; });
+    ASSERT_TRUE(SaveArtefact(image, L"main_window.png"));
+    EXPECT_GT(colours(image), 8u);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -125,6 +126,13 @@ protected:
         EXPECT_TRUE(Grid().GetCellRect(row, CTabGrid::kColumnCount - 1, &last));
         return Grid().GetClientSize().GetWidth() - last.right;
     }
+    /// Lets the page refit its columns: a new size or row count can bring or
+    /// take away the grid's vertical scroll bar, and its client area changes
+    /// once more when GTK has laid the bar out.
+    void PumpUntilRowEndsAtTheEdge(int row)
+    {
+        PumpWhile([&] { return std::abs(SpareRight(row) - 8) > 1; }, 5);
+    }
 
     CTempDir m_temp;
 };
@@ -139,6 +147,7 @@ TEST_F(CDesktopTest, ThePageFollowsTheSizeTheFrameIsGivenAfterTheProjectOpened)
     Pump();
     ASSERT_EQ(Grid().GetRowCount(), 7);
     ASSERT_GT(Grid().GetRowHeight(CTabGrid::DetailRow(1)), 0) << "the second report is open";
+    PumpUntilRowEndsAtTheEdge(1);
     EXPECT_NEAR(SpareRight(1), 8, 1);
 
     for (const wxSize size : {wxSize(1240, 900), wxSize(820, 700)})
@@ -147,6 +156,7 @@ TEST_F(CDesktopTest, ThePageFollowsTheSizeTheFrameIsGivenAfterTheProjectOpened)
         const int before = Grid().GetClientSize().GetWidth();
         Resize(size.GetWidth(), size.GetHeight());
         ASSERT_NE(Grid().GetClientSize().GetWidth(), before);
+        PumpUntilRowEndsAtTheEdge(1);
         EXPECT_NEAR(SpareRight(1), 8, 1) << "the rows end at the grid's right edge";
         // A refill lays the page out for the size it has: the page held that already.
         const SLayout followed = Layout();
@@ -169,12 +179,14 @@ TEST_F(CDesktopTest, AClosedProjectLeavesEveryHeadingInSightAndNoScrollBar)
     Command(AppIds::kProjectClose);
     Pump();
     ASSERT_EQ(Grid().GetRowCount(), 1);
+    PumpUntilRowEndsAtTheEdge(0);
     EXPECT_NEAR(SpareRight(0), 8, 1) << "the headings end at the grid's right edge";
     EXPECT_LE(Grid().GetVirtualWidth(), Grid().GetClientSize().GetWidth());
     EXPECT_FALSE(Grid().HasScrollbar(wxHORIZONTAL) && Grid().GetScrollThumb(wxHORIZONTAL) > 0 &&
                  Grid().GetScrollRange(wxHORIZONTAL) > Grid().GetScrollThumb(wxHORIZONTAL));
     // And it follows the frame's size as a page with rows does.
     Resize(900, 700);
+    PumpUntilRowEndsAtTheEdge(0);
     EXPECT_NEAR(SpareRight(0), 8, 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
+#include "tests/grid/GridGuiPump.h"
 #include "tests/support/NativeWindows.h"
 
 #include "app/shell/AboutDlg.h"
@@ -92,11 +93,9 @@ TEST_F(CDialogsTest, AtALargerTextScaleThePreviewIsShownWhole)
         for (int time = 0; time < 4; ++time)
         {
             Choose(dialog.TimeList(), time);
-            for (int i = 0; i < 10; ++i)
-            {
-                Pump();
-                wxMilliSleep(10);
-            }
+            Pump();
+            // The dialog grows round the new preview when the X server has sized it.
+            PumpUntil([&] { return HiddenLabelWidth(dialog.FindWindow(207)) == 0; });
             EXPECT_EQ(HiddenLabelWidth(dialog.FindWindow(207)), 0) << dialog.ShownPreview();
         }
         EXPECT_TRUE(SaveArtefact(ScreenImage(dialog.GetScreenRect()), L"settings_150_percent.png"));

@@ -10,6 +10,7 @@
 #include "app/shell/Logo.h"
 #include "app/shell/MainFrame.h"
 #include "data/TerrionDoc.h"
+#include "tests/grid/GridGuiPump.h"
 #include "tests/support/PaintAtSize.h"
 #include "tests/support/StderrCapture.h"
 #include "views/wx/TabGrid.h"
@@ -56,7 +57,8 @@ TEST_F(CStatusBarExtTest, AProjectOpenedInAFrameWithoutRoomSetsItsCountsQuietly)
     const int usual[3] = {-1, 60, 60};
     status->SetStatusWidths(3, usual);
     Frame().SetSize(900, 600);
-    Pump();
+    // The bar takes the frame's new width when the X server has sized the frame.
+    PumpUntil([&] { return status->GetFieldRect(0, first) && first.width > 0; });
     ASSERT_TRUE(status->GetFieldRect(0, first));
     EXPECT_GT(first.width, 0);
     EXPECT_EQ(status->GetStatusText(0), counts);

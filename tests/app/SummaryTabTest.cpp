@@ -9,10 +9,14 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/TabSheet.h"
+#include "tests/grid/GridGuiPump.h"
 #include "views/wx/SummaryView.h"
 #include "views/wx/TabSummary.h"
 
 #include <wx/dcmemory.h>
+
+#include <string>
+#include <vector>
 
 namespace TerrionTest
 {
@@ -32,11 +36,6 @@ TEST_F(CSummaryTabTest, ShowingTheSummaryLeavesTheProjectUnchangedAndAnOrderClic
     ASSERT_NE(page, nullptr);
     child->TabSheet()->SetSelection(1);
     Frame().Raise();
-    for (int i = 0; i < 10; ++i)
-    {
-        Pump();
-        wxMilliSleep(20);
-    }
     CSummaryView* view = page->GetView();
     view->UpdateLayout();
     EXPECT_EQ(static_cast<int>(view->GetPage().GetLayout().diagram.bars.size()),
@@ -45,42 +44,68 @@ TEST_F(CSummaryTabTest, ShowingTheSummaryLeavesTheProjectUnchangedAndAnOrderClic
     EXPECT_FALSE(Frame().IsCommandEnabled(AppIds::kProjectSave));
     EXPECT_TRUE(Frame().IsCommandEnabled(AppIds::kPrint));
 
-    EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"main_window_summary.png"));
-
     // The labels under the bars reach the screen whole: each one's pixels
     // there are those of the page painted off screen (where the summary
     // view's tests find them whole), none cut by the window's paint.
-    const wxSize client = view->GetClientSize();
-    wxBitmap painted(client.GetWidth(), client.GetHeight(), 24);
+    struct SBand
     {
-        wxMemoryDC dc(painted);
-        view->RenderClient(dc);
-    }
-    const wxImage offScreen = painted.ConvertToImage();
-    const wxImage screen = ScreenImage(wxRect(view->ClientToScreen(wxPoint(0, 0)), client));
-    ASSERT_EQ(screen.GetSize(), client);
-    const SSummaryDiagramLayout& diagram = view->GetPage().GetLayout().diagram;
-    ASSERT_TRUE(diagram.labels);
-    const int thickness = diagram.bars.front().rect.right - diagram.bars.front().rect.left;
-    for (const SSummaryDiagramBar& bar : diagram.bars)
-    {
-        // Below the axis to the diagram's foot, across the bar and its label.
-        const wxPoint top =
-            view->CalcScrolledPosition(wxPoint(bar.labelAt.x - thickness, diagram.plot.bottom + 1));
-        const wxRect band =
-            wxRect(top, wxSize(3 * thickness, diagram.labelBand + 6)).Intersect(wxRect(client));
+        std::wstring label;
         int ink = 0;
         int differ = 0;
-        for (int y = band.GetTop(); y <= band.GetBottom(); ++y)
-            for (int x = band.GetLeft(); x <= band.GetRight(); ++x)
-            {
-                ink += offScreen.GetRed(x, y) < 128;
-                differ += screen.GetRed(x, y) != offScreen.GetRed(x, y) ||
-                          screen.GetGreen(x, y) != offScreen.GetGreen(x, y) ||
-                          screen.GetBlue(x, y) != offScreen.GetBlue(x, y);
-            }
-        EXPECT_GT(ink, 0) << bar.label;
-        EXPECT_EQ(differ, 0) << bar.label;
+    };
+    std::vector<SBand> bands;
+    wxSize client;
+    const auto compare = [&](const wxImage& screen)
+    {
+        bands.clear();
+        if (screen.GetSize() != client)
+            return false;
+        wxBitmap painted(client.GetWidth(), client.GetHeight(), 24);
+        {
+            wxMemoryDC dc(painted);
+            view->RenderClient(dc);
+        }
+        const wxImage offScreen = painted.ConvertToImage();
+        const SSummaryDiagramLayout& diagram = view->GetPage().GetLayout().diagram;
+        if (!diagram.labels)
+            return false;
+        const int thickness = diagram.bars.front().rect.right - diagram.bars.front().rect.left;
+        bool same = true;
+        for (const SSummaryDiagramBar& bar : diagram.bars)
+        {
+            // Below the axis to the diagram's foot, across the bar and its label.
+            const wxPoint top =
+                view->CalcScrolledPosition(wxPoint(bar.labelAt.x - thickness, diagram.plot.bottom + 1));
+            const wxRect band =
+                wxRect(top, wxSize(3 * thickness, diagram.labelBand + 6)).Intersect(wxRect(client));
+            SBand& counted = bands.emplace_back(SBand{bar.label, 0, 0});
+            for (int y = band.GetTop(); y <= band.GetBottom(); ++y)
+                for (int x = band.GetLeft(); x <= band.GetRight(); ++x)
+                {
+                    counted.ink += offScreen.GetRed(x, y) < 128;
+                    counted.differ += screen.GetRed(x, y) != offScreen.GetRed(x, y) ||
+                                      screen.GetGreen(x, y) != offScreen.GetGreen(x, y) ||
+                                      screen.GetBlue(x, y) != offScreen.GetBlue(x, y);
+                }
+            same = same && counted.differ == 0;
+        }
+        return same;
+    };
+    // The frame's size and the page's paint reach the screen in the X server's time.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            client = view->GetClientSize();
+            return compare(ScreenImage(wxRect(view->ClientToScreen(wxPoint(0, 0)), client)));
+        }))
+        << "the screen never showed the page as it paints";
+    EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"main_window_summary.png"));
+    ASSERT_TRUE(view->GetPage().GetLayout().diagram.labels);
+    ASSERT_FALSE(bands.empty());
+    for (const SBand& band : bands)
+    {
+        EXPECT_GT(band.ink, 0) << band.label;
+        EXPECT_EQ(band.differ, 0) << band.label;
     }
 
     const SReportText& label = view->GetPage().GetLayout().diagram.orderLabel;

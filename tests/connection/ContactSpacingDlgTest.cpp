@@ -5,6 +5,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/connection/ConnectionTestSupport.h"
+#include "tests/grid/GridGuiPump.h"
 #include "tests/support/NativeWindows.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +258,8 @@ TEST_F(ContactSpacingDialog, EnterMovesOnAndEscapeDoesNotClose)
             Choose(dialog.ShapeList(), 1);
             dialog.LengthEdit()->SetFocus();
             dialog.OnEnter(dialog.LengthEdit());
-            wxTheApp->Yield(true);
+            // The focus moves when GTK hears of it from the X server.
+            PumpUntil([this] { return wxWindow::FindFocus() == dialog.DiameterEdit(); });
             EXPECT_EQ(wxWindow::FindFocus(), dialog.DiameterEdit());
             wxKeyEvent escape(wxEVT_CHAR_HOOK);
             escape.m_keyCode = WXK_ESCAPE;

@@ -15,10 +15,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace TerrionTest
 {
@@ -53,16 +51,18 @@ testing::AssertionResult Near(const wxColour& actual, const wxColour& expected)
     return testing::AssertionSuccess();
 }
 
-/// What the X server shows of a window now (its children included).
-wxImage ScreenImage(wxWindow& window)
+/// What the X server shows of a dialog (its children included) once its
+/// client area shows the tile's pixel as the dialog paints it.
+wxImage ScreenImage(CExportDialogBase& dialog, const wxPoint& client, const wxImage& painted,
+                    const wxPoint& tile)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return TerrionTest::ScreenImage(window.GetScreenRect());
+    return TerrionTest::ScreenImageShowing(dialog.GetScreenRect(),
+                                           [&](const wxImage& shown)
+                                           {
+                                               const wxPoint at = client + tile;
+                                               return wxRect(shown.GetSize()).Contains(at) &&
+                                                      At(shown, at.x, at.y) == At(painted, tile.x, tile.y);
+                                           });
 }
 
 const CExportDialogLayout::STile& Tile(const CExportDialogBase& dialog, int id)
@@ -384,15 +384,15 @@ TEST_F(ExportDialog, Screenshots)
     graphic.PressAt(graphic.TileCentre(6));
     graphic.PressAt(graphic.TileCentre(3));
     graphic.PointerAt(graphic.TileCentre(1));
-    const wxImage graphicShot = ScreenImage(graphic);
-    ASSERT_TRUE(graphicShot.IsOk());
-    ASSERT_TRUE(
-        graphicShot.SaveFile(TERRION_EXPORT_ARTEFACTS "/export_graphic_dialog.png", wxBITMAP_TYPE_PNG));
     // The screen shows what the paint draws.
     const wxImage painted = Paint(graphic);
     const wxPoint client =
         graphic.GetClientAreaOrigin() + graphic.ClientToScreen(wxPoint(0, 0)) - graphic.GetScreenPosition();
     const SGridRect& hovered = Tile(graphic, 1).rect;
+    const wxImage graphicShot = ScreenImage(graphic, client, painted, wxPoint(hovered.left, hovered.top + 3));
+    ASSERT_TRUE(graphicShot.IsOk());
+    ASSERT_TRUE(
+        graphicShot.SaveFile(TERRION_EXPORT_ARTEFACTS "/export_graphic_dialog.png", wxBITMAP_TYPE_PNG));
     EXPECT_EQ(At(graphicShot, client.x + hovered.left, client.y + hovered.top + 3),
               At(painted, hovered.left, hovered.top + 3));
 
@@ -400,7 +400,10 @@ TEST_F(ExportDialog, Screenshots)
     csv.Show();
     Paint(csv);
     csv.PointerAt(csv.TileCentre(4));
-    const wxImage csvShot = ScreenImage(csv);
+    const SGridRect& csvHovered = Tile(csv, 4).rect;
+    const wxImage csvShot = ScreenImage(
+        csv, csv.GetClientAreaOrigin() + csv.ClientToScreen(wxPoint(0, 0)) - csv.GetScreenPosition(),
+        Paint(csv), wxPoint(csvHovered.left, csvHovered.top + 3));
     ASSERT_TRUE(csvShot.IsOk());
     ASSERT_TRUE(csvShot.SaveFile(TERRION_EXPORT_ARTEFACTS "/export_csv_dialog.png", wxBITMAP_TYPE_PNG));
 }

@@ -144,7 +144,9 @@ TEST_F(GridWindow, ScrollBarsAndClientAreaFollowTheSize)
 
     // Narrower than the columns: both bars, and the pages shrink by the other bar.
     frame->SetClientSize(250, 200);
-    Pump();
+    // The frame's new size reaches the grid when the X server has sized the frame.
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetSize() == wxSize(250, 200); }))
+        << grid->GetSize().x << "x" << grid->GetSize().y;
     client = grid->GetClientSize();
     ASSERT_TRUE(grid->IsScrollBarShown(SB_HORZ));
     EXPECT_LT(client.GetHeight(), grid->GetSize().GetHeight());

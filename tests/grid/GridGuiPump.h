@@ -15,11 +15,13 @@ inline void Pump()
     }
 }
 
-/// Pumps events until `done` holds or a generous limit passes; the display
-/// delivers simulated input and timers only while the loop runs.
-inline bool PumpUntil(const std::function<bool()>& done)
+/// Pumps events until `done` holds or the limit (a generous one unless
+/// given) passes; the display delivers simulated input, exposes and timers
+/// only while the loop runs.
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::steady_clock::duration bound = std::chrono::seconds(30))
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto limit = std::chrono::steady_clock::now() + bound;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > limit)

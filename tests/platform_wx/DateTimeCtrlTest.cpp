@@ -187,7 +187,7 @@ TEST_F(CDateTimeCtrlTest, UpAndDownStepTheElementUnderTheCaretAndTheButtonTheOne
     time->UpDown()->GetEventHandler()->ProcessEvent(up);
     Pump();
     EXPECT_EQ(time->Field()->GetValue(), L"2:30:15 PM");
-    EXPECT_TRUE(time->FieldHasFocus()) << "the focus comes back to the field";
+    EXPECT_TRUE(PumpUntil([&] { return time->FieldHasFocus(); })) << "the focus comes back to the field";
 
     // A text that names nothing is not stepped into another.
     time->Field()->SetValue(L"2:30:15 XM");

@@ -1,5 +1,7 @@
 #include "tests/support/ScreenImage.h"
 
+#include "tests/grid/GridGuiPump.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -47,6 +49,18 @@ wxImage ScreenImage(const wxRect& rect)
         XDestroyImage(shot);
     }
     XCloseDisplay(display);
+    return image;
+}
+
+wxImage ScreenImageShowing(const wxRect& rect, const std::function<bool(const wxImage&)>& shows)
+{
+    wxImage image;
+    PumpUntil(
+        [&]
+        {
+            image = ScreenImage(rect);
+            return image.IsOk() && shows(image);
+        });
     return image;
 }
 

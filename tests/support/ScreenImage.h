@@ -6,11 +6,18 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include <functional>
+
 namespace TerrionTest
 {
 
 /// The pixels of rect (screen coordinates), windows above others included;
 /// an empty image when the display cannot be read.
 wxImage ScreenImage(const wxRect& rect);
+
+/// The pixels of rect once they show what `shows` looks for, with the events
+/// pumped meanwhile: the X server takes the windows' paints in its own time.
+/// When a generous bound passes first, the last picture read, whatever it shows.
+wxImage ScreenImageShowing(const wxRect& rect, const std::function<bool(const wxImage&)>& shows);
 
 } // namespace TerrionTest
