@@ -356,6 +356,31 @@ TEST_F(CTabGridExportTest, PngOfAllSeriesHasTheHeadingOnTopOnly)
     EXPECT_TRUE(doc.IsExpanded(1));
 }
 
+// In a doubled font the rows are taller than the heights given: the picture
+// shows them at their heights, and the page gets them back afterwards.
+TEST_F(CTabGridExportTest, GraphicExportInADoubledFontKeepsTheRowsTheirHeights)
+{
+    wxFont doubled = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    doubled.SetPointSize(doubled.GetPointSize() * 2);
+    page->SetFont(doubled);
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    const std::vector<int> heights = RowHeights();
+    const int heading = heights[0];
+    const int row = heights[1];
+    ASSERT_GT(heading, 26);
+    ASSERT_GT(row, 22);
+    const int width = page->Grid().GetVirtualWidth();
+
+    const auto path = m_dir.Path() / "run.png";
+    AnswerDialog({kHeadersOnly, kGraphicAll, kGraphicOneFile}, path);
+    Send(WM_PAGE_EXPORT_GRAPHIC);
+    CImageDecoder decoder;
+    ASSERT_TRUE(decoder.Decode(path)) << decoder.Error();
+    EXPECT_EQ(decoder.Item("size"), std::to_string(width) + " " + std::to_string(heading + 3 * row));
+    ExpectPageRestored(heights);
+}
+
 TEST_F(CTabGridExportTest, GraphicExportIntoAMissingFolderSaysSoAndRestoresThePage)
 {
     const std::vector<int> heights = RowHeights();
