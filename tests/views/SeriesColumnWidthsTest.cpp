@@ -132,12 +132,11 @@ TEST(CSeriesColumnWidths, RowsAreAsTallAsTheirTextNeedsAndNeverLowerThanGiven)
         int row;
     };
     const SCase cases[] = {
-        {17, 4, 26, 22}, // the normal text
-        {13, 3, 26, 22}, // a smaller one
-        {24, 5, 33, 29}, // text at 150 %
-        {32, 7, 41, 37}, // doubled
-        {63, 13, 72, 68},
-        {20, 0, 34, 25}, // no descent: the capitals stay under the sort arrow
+        {17, 4, 26, 22},                   // the normal text
+        {13, 3, 26, 22},                   // a smaller one
+        {24, 5, 33, 29},                   // text at 150 %
+        {32, 7, 41, 37},                   // doubled
+        {63, 13, 72, 68}, {20, 0, 34, 25}, // no descent: the capitals stay under the sort arrow
         {0, 0, 26, 22},
     };
     for (const SCase& c : cases)
