@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "grid/GridContrast.h"
 #include "grid/GridCore.h"
 #include "grid/GridDefaultCell.h"
 #include "grid/GridSurface.h"
@@ -138,7 +139,7 @@ bool CGridCellBase::DrawImage(CGridSurface* dc, int, int, SGridRect, bool)
     return dc != nullptr;
 }
 
-bool CGridCellBase::DrawSortArrow(CGridSurface* dc, int row, int col, SGridRect rect, bool)
+bool CGridCellBase::DrawSortArrow(CGridSurface* dc, int row, int col, SGridRect rect, bool forPrinting)
 {
     const CGridCore* grid = GetGrid();
     if (!dc || !grid || row != 0 || col != grid->GetSortColumn())
@@ -150,8 +151,26 @@ bool CGridCellBase::DrawSortArrow(CGridSurface* dc, int row, int col, SGridRect 
         points = {SGridPoint{x - 4, y + 5}, SGridPoint{x + 4, y + 5}, SGridPoint{x, y + 1}};
     else
         points = {SGridPoint{x - 4, y + 1}, SGridPoint{x + 4, y + 1}, SGridPoint{x, y + 5}};
-    dc->Polygon(points.data(), points.size(), GridRgb(0, 0, 0), 0xFF0000);
+    // Black edged blue, unless the heading is too dark for it (a dark desktop's button face).
+    const TGridColor fill = GetShownBackColor(*dc, forPrinting);
+    dc->Polygon(points.data(), points.size(),
+                CGridContrast::Readable(GridRgb(0, 0, 0), fill, CGridContrast::kMark),
+                CGridContrast::ReadableNear(0xFF0000, fill, CGridContrast::kMark));
     return true;
+}
+
+TGridColor CGridCellBase::GetShownBackColor(const CGridSurface& dc, bool forPrinting) const
+{
+    const CGridDefaultCell* def = GetDefaultCell();
+    if (dc.IsPrinting())
+    {
+        const TGridColor back = GetEffectiveBackColor();
+        return IsFixed() && back == kGridWhite && def ? def->GetEffectiveBackColor() : back;
+    }
+    TGridColor color = IsFixed() && def ? def->GetBackColor() : GetBackColor();
+    if (IsSelected() && !forPrinting && GetInvertOnSelect())
+        color = GridInvert(color);
+    return color;
 }
 
 bool CGridCellBase::DrawText(CGridSurface* dc, int /*row*/, int /*col*/, SGridRect rect, bool forPrinting)

@@ -163,6 +163,10 @@ public:
     void RequestPostPaint();
 
 protected:
+    /// The fill the cell shows on `dc`: on the screen as the background
+    /// stage paints it, on a page as PrintCell does (white is left unpainted).
+    TGridColor GetShownBackColor(const CGridSurface& dc, bool forPrinting) const;
+
     /// Forces the ellipsis cache and the text height to be recomputed.
     void ResetTextCache()
     {

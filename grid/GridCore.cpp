@@ -6,32 +6,7 @@
 #include <utility>
 
 #include "grid/GridCell.h"
-
-namespace
-{
-
-// Colours a grid without a window uses.
-TGridColor FallbackSysColor(NGridSysColor which)
-{
-    switch (which)
-    {
-    case NGridSysColor::WindowText:
-        return GridRgb(0, 0, 0);
-    case NGridSysColor::Window:
-        return kGridWhite;
-    case NGridSysColor::BtnFace:
-        return GridRgb(240, 240, 240);
-    case NGridSysColor::BtnShadow:
-        return GridRgb(160, 160, 160);
-    case NGridSysColor::BtnHighlight:
-        return kGridWhite;
-    case NGridSysColor::DkShadow3D:
-        return GridRgb(105, 105, 105);
-    }
-    return 0;
-}
-
-} // namespace
+#include "grid/GridLightPalette.h"
 
 CGridCore::CGridCore(int rows, int cols, int fixedRows, int fixedCols)
     : m_cellFactory([] { return std::unique_ptr<CGridCellBase>(new CGridCell()); })
@@ -74,7 +49,56 @@ void CGridCore::OnCreate()
 
 TGridColor CGridCore::GetSysColor(NGridSysColor which) const
 {
-    return m_host ? m_host->HostSysColor(which) : FallbackSysColor(which);
+    return m_host && m_lightPalettes == 0 ? m_host->HostSysColor(which) : CGridLightPalette::Color(which);
+}
+
+CGridCore::CLightPalette::CLightPalette(CGridCore& grid) : m_grid(grid)
+{
+    if (m_grid.m_lightPalettes++ > 0)
+        return;
+    const std::array<CGridDefaultCell*, 4> cells{&m_grid.m_cellDefault, &m_grid.m_cellFixedColDef,
+                                                 &m_grid.m_cellFixedRowDef, &m_grid.m_cellFixedRowColDef};
+    const std::array<TGridColor, 4>& desktop = m_grid.m_sysColors;
+    const TGridColor text = CGridLightPalette::Color(NGridSysColor::WindowText);
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        CGridDefaultCell& cell = *cells[i];
+        m_grid.m_paletteSaved[i] = {cell.GetTextColor(), cell.GetBackColor(), cell.GetAltTextColor(),
+                                    cell.GetAltBackColor()};
+        // The body's default cell takes its background from the window, the fixed ones from the buttons.
+        const bool body = i == 0;
+        const TGridColor desktopBack = body ? desktop[1] : desktop[2];
+        const TGridColor back =
+            CGridLightPalette::Color(body ? NGridSysColor::Window : NGridSysColor::BtnFace);
+        if (cell.GetTextColor() == desktop[0])
+            cell.SetTextColor(text);
+        if (cell.GetAltTextColor() == desktop[0])
+            cell.SetAltTextColor(text);
+        if (cell.GetBackColor() == desktopBack)
+            cell.SetBackColor(back);
+        if (cell.GetAltBackColor() == desktopBack)
+            cell.SetAltBackColor(back);
+    }
+    m_grid.m_paletteSavedBk = m_grid.m_gridBkColor;
+    if (m_grid.m_gridBkColor == desktop[3])
+        m_grid.m_gridBkColor = CGridLightPalette::Color(NGridSysColor::BtnShadow);
+}
+
+CGridCore::CLightPalette::~CLightPalette()
+{
+    if (--m_grid.m_lightPalettes > 0)
+        return;
+    const std::array<CGridDefaultCell*, 4> cells{&m_grid.m_cellDefault, &m_grid.m_cellFixedColDef,
+                                                 &m_grid.m_cellFixedRowDef, &m_grid.m_cellFixedRowColDef};
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        const std::array<TGridColor, 4>& saved = m_grid.m_paletteSaved[i];
+        cells[i]->SetTextColor(saved[0]);
+        cells[i]->SetBackColor(saved[1]);
+        cells[i]->SetAltTextColor(saved[2]);
+        cells[i]->SetAltBackColor(saved[3]);
+    }
+    m_grid.m_gridBkColor = m_grid.m_paletteSavedBk;
 }
 
 void CGridCore::SetupDefaultCells()

@@ -144,10 +144,27 @@ public:
     /// Gives the font to all four default cells (their margins and sizes follow).
     void SetGridFont(const SGridFont& font);
     const SGridFont& GetGridFont() const;
-    /// A system colour from the window (fixed values without one).
+    /// A system colour from the window (the light palette without one, or
+    /// while a CLightPalette lives).
     TGridColor GetSysColor(NGridSysColor which) const;
     /// Takes new system colours where the defaults still hold the old ones.
     void OnSysColorChange();
+
+    /// While one lives, the grid draws in the light palette whatever the
+    /// desktop's theme (print and export): the system colours are the
+    /// palette's, and so are the default cells' colours that the system gave
+    /// them. They are put back as they were when it goes.
+    class CLightPalette
+    {
+    public:
+        explicit CLightPalette(CGridCore& grid);
+        ~CLightPalette();
+        CLightPalette(const CLightPalette&) = delete;
+        CLightPalette& operator=(const CLightPalette&) = delete;
+
+    private:
+        CGridCore& m_grid;
+    };
 
     // Focus and selection.
     CGridCellPos SetFocusCell(int row, int col);
@@ -468,6 +485,12 @@ private:
     TGridDispInfoCallback m_virtualCallback;
     mutable std::unique_ptr<CGridCellBase> m_virtualCell;
     std::array<TGridColor, 4> m_sysColors{}; // window text, window, button face, button shadow
+    /// The light palettes in force, and the default cells' colours (text,
+    /// background, alternate text, alternate background of each) and the
+    /// grid's background from before the first.
+    int m_lightPalettes = 0;
+    std::array<std::array<TGridColor, 4>, 4> m_paletteSaved{};
+    TGridColor m_paletteSavedBk = 0;
 
     // State.
     CGridCellPos m_focusCell;

@@ -73,6 +73,8 @@ void CGridCore::OnPrint(CGridPrintSurface& dc, SGridPrintInfo& info, const SGrid
     const CGridPrintLayout& layout = m_printLayout;
     if (!layout.IsValid())
         return;
+    // Paper looks the same from every desktop.
+    const CLightPalette light(*this);
     dc.SaveState();
     dc.SetFont(PrinterFont());
     dc.SetPageScale(layout.GetLogicalPageSize(), layout.GetPaperSize());

@@ -444,8 +444,10 @@ bool CGridCtrl::DrawToBitmap(wxBitmap* bitmap)
         wxMemoryDC memory(rendered);
         if (!memory.IsOk())
             return false;
+        // A picture looks the same from every desktop.
+        const CLightPalette light(*this);
         memory.SetPen(*wxTRANSPARENT_PEN);
-        memory.SetBrush(wxBrush(GetBackgroundColour()));
+        memory.SetBrush(wxBrush(CGridDcSurface::ToColour(GetSysColor(NGridSysColor::BtnFace))));
         memory.DrawRectangle(0, 0, size.cx, size.cy);
         {
             CGridDcSurface surface(memory, SGridRect{0, 0, size.cx, size.cy});

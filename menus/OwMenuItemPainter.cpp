@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "grid/GridContrast.h"
 #include "menus/OwMenu.h"
 #include "menus/OwMenuImages.h"
 #include "menus/OwMenuLook.h"
@@ -81,13 +82,23 @@ void OwMenuItemPainter::Draw(const OwMenu& menu, const OwMenuData& item, const S
     else if ((state & ODS_CHECKED) != 0)
         DrawCheckBox(box, selected);
 
-    TGridColor text = m_colors.menuText;
-    if (disabled)
-        text =
-            IsMenuThemedXp() || selected ? m_colors.grayText : OwMenu::LightenColor(m_colors.grayText, 0.4);
+    const TGridColor text = TextColor(selected ? SelectionColor() : textArea, selected, disabled);
     DrawTexts(menu, item, rect.left + columnWidth + 8, rect, text);
     if (item.IsPopup())
         DrawArrow(rect, text);
+}
+
+TGridColor OwMenuItemPainter::TextColor(TGridColor fill, bool selected, bool disabled) const
+{
+    // The fill is the theme's highlight lightened, so the theme's text,
+    // light on a dark desktop, may not read on it: black or white then. A
+    // disabled label keeps as much of its grey as reading allows, so it
+    // stays fainter than an enabled one.
+    if (!disabled)
+        return CGridContrast::Readable(m_colors.menuText, fill, CGridContrast::kText);
+    const TGridColor gray =
+        IsMenuThemedXp() || selected ? m_colors.grayText : OwMenu::LightenColor(m_colors.grayText, 0.4);
+    return CGridContrast::ReadableNear(gray, fill, CGridContrast::kText);
 }
 
 void OwMenuItemPainter::DrawImageItem(const OwMenuData& item, const SGridRect& box, SGridPoint at,
@@ -127,11 +138,12 @@ void OwMenuItemPainter::DrawImageItem(const OwMenuData& item, const SGridRect& b
 
 void OwMenuItemPainter::DrawCheckBox(const SGridRect& box, bool selected)
 {
-    m_surface.FillSolidRect(box, OwMenu::LightenColor(m_colors.highlight, selected ? 0.55 : 0.85));
+    const TGridColor fill = OwMenu::LightenColor(m_colors.highlight, selected ? 0.55 : 0.85);
+    m_surface.FillSolidRect(box, fill);
     m_surface.FrameRect(box, m_colors.highlight);
     const int ox = box.Width() < 6 ? 0 : box.Width() / 2 - 3;
     const int oy = box.Height() < 6 ? 0 : box.Height() / 2 - 3;
-    DrawTick(box.left + ox, box.top + oy, m_colors.menuText);
+    DrawTick(box.left + ox, box.top + oy, TextColor(fill, selected, false));
 }
 
 void OwMenuItemPainter::DrawTexts(const OwMenu& menu, const OwMenuData& item, int x, const SGridRect& rect,

@@ -26,6 +26,11 @@ public:
     /// An etched line along row `y` from `left` up to `right`.
     void DrawEtchedLine(int left, int right, int y);
 
+    /// The colour of an item's label, accelerator, tick and arrow on `fill`:
+    /// the theme's menu text (grey text when disabled) where it reads at
+    /// 4.5:1, else made to read.
+    TGridColor TextColor(TGridColor fill, bool selected, bool disabled) const;
+
 private:
     void DrawImageItem(const OwMenuData& item, const SGridRect& box, SGridPoint at, bool selected,
                        bool disabled);

@@ -24,7 +24,14 @@ int CSeriesColumnWidths::HeadingHeight(int textHeight, int descent)
     // A cell draws its text one pixel above the middle, half its height up;
     // the top of a line, as high as its descent, is above the capitals.
     const int blank = std::clamp(descent, 0, kSortArrowRows);
-    return std::max(kHeadingHeight, 2 * (kSortArrowRows + 1 - blank + std::max(textHeight, 0) / 2));
+    const int text = std::clamp(textHeight, 0, 1 << 20);
+    return std::max({kHeadingHeight, text + kHeadingHeight - kNormalTextHeight,
+                     2 * (kSortArrowRows + 1 - blank + text / 2)});
+}
+
+int CSeriesColumnWidths::RowHeight(int textHeight)
+{
+    return std::max(kRowHeight, std::clamp(textHeight, 0, 1 << 20) + kRowHeight - kNormalTextHeight);
 }
 
 CSeriesColumnWidths::SWidths CSeriesColumnWidths::Compute(CTextMeasure& measure,

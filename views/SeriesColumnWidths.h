@@ -25,10 +25,14 @@ public:
     };
 
     /// The object ID column as given; the rows above the heading text that
-    /// the grid's sort arrow takes; the heading row's height as given.
+    /// the grid's sort arrow takes; the heading and series rows' heights as
+    /// given, and the height of the text they were made for: the desktop's
+    /// standard 10-point text at 96 dots per inch.
     static constexpr int kIdWidth = 80;
     static constexpr int kSortArrowRows = 6;
     static constexpr int kHeadingHeight = 26;
+    static constexpr int kRowHeight = 22;
+    static constexpr int kNormalTextHeight = 17;
 
     /// A width made for the dialog font, in a font of `averageCharWidth`:
     /// scaled by it over kDialogCharWidth (rounded up), never below `width`.
@@ -38,9 +42,14 @@ public:
     /// pictures, which end `imagesRight` pixels from the left edge.
     static int IdWidth(int widestId, int imagesRight, int margin);
     /// The heading row's height for a text `textHeight` high with `descent`
-    /// below its baseline: the text's capitals, centred in the row, start
-    /// under the sort arrow.
+    /// below its baseline: never below the height given, the text with the
+    /// room above and below it that the given height leaves the normal text,
+    /// and its capitals, centred in the row, start under the sort arrow.
     static int HeadingHeight(int textHeight, int descent);
+    /// A series row's height for a text `textHeight` high: never below the
+    /// height given, and the text with the room the given height leaves the
+    /// normal text (a doubled font gets a row as tall as it needs).
+    static int RowHeight(int textHeight);
     /// The name and date/time widths in the font of `measure` for the date
     /// and time patterns (the column shows date, a blank and time);
     /// `cellPadding` is what a cell adds to its text (margins, grid line).

@@ -12,6 +12,7 @@
 
 #include "grid/GridCtrl.h"
 #include "grid/GridDcSurface.h"
+#include "grid/GridLightPalette.h"
 #include "tests/grid/GridDemo.h"
 #include "tests/grid/GridGuiPump.h"
 #include "tests/grid/ImagePixel.h"
@@ -42,6 +43,12 @@ protected:
 wxColour Sys(wxSystemColour which)
 {
     return wxSystemSettings::GetColour(which);
+}
+
+/// A picture is drawn in the light palette, whatever the desktop's theme.
+wxColour Light(NGridSysColor which)
+{
+    return CGridDcSurface::ToColour(CGridLightPalette::Color(which));
 }
 
 const wxColour kLine(192, 192, 192);
@@ -90,11 +97,11 @@ TEST_F(GridWindow, DrawToBitmapGivesEachPixelItsPlace)
     EXPECT_EQ(Pixel(image, 100, 79), kLine);
 
     // The heading is raised: light top and left edges, dark right and bottom edges.
-    EXPECT_EQ(Pixel(image, 10, 0), Sys(wxSYS_COLOUR_BTNHIGHLIGHT));
-    EXPECT_EQ(Pixel(image, 0, 10), Sys(wxSYS_COLOUR_BTNHIGHLIGHT));
-    EXPECT_EQ(Pixel(image, 39, 10), Sys(wxSYS_COLOUR_3DDKSHADOW));
-    EXPECT_EQ(Pixel(image, 10, 19), Sys(wxSYS_COLOUR_3DDKSHADOW));
-    EXPECT_EQ(Pixel(image, 60, 6), Sys(wxSYS_COLOUR_BTNFACE));
+    EXPECT_EQ(Pixel(image, 10, 0), Light(NGridSysColor::BtnHighlight));
+    EXPECT_EQ(Pixel(image, 0, 10), Light(NGridSysColor::BtnHighlight));
+    EXPECT_EQ(Pixel(image, 39, 10), Light(NGridSysColor::DkShadow3D));
+    EXPECT_EQ(Pixel(image, 10, 19), Light(NGridSysColor::DkShadow3D));
+    EXPECT_EQ(Pixel(image, 60, 6), Light(NGridSysColor::BtnFace));
 
     // The span has no line between its columns; its right edge has one.
     EXPECT_EQ(Pixel(image, 39, 50), wxColour(188, 224, 232));

@@ -14,9 +14,10 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/printdlg.h>
-#include <wx/settings.h>
 
 #include "grid/GridCtrl.h"
+#include "grid/GridDcSurface.h"
+#include "grid/GridLightPalette.h"
 #include "grid/GridPrintout.h"
 #include "resources/StringIds.h"
 #include "tests/grid/GridDemo.h"
@@ -163,10 +164,11 @@ TEST_F(GridPrintWindow, PagesInMemoryBitmapsShowTheHeadingOnEveryPageAndTheFoote
     const int bodyTop = headingTop + toPaper(24);
     const int footerTop = paper.GetHeight() - toPaper(layout.GetFooterHeight());
 
-    // The heading prints on both pages alike, in the fixed cells' colour.
+    // The heading prints on both pages alike, in the fixed cells' colour of
+    // the light palette, whatever the desktop's theme.
     const wxRect heading(left + 4, headingTop + 3, right - left - 8, bodyTop - headingTop - 6);
     EXPECT_TRUE(SameBand(pages[0], pages[1], heading));
-    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour face = CGridDcSurface::ToColour(CGridLightPalette::Color(NGridSysColor::BtnFace));
     const int probeY = headingTop + 4;
     EXPECT_EQ(wxColour(pages[1].GetRed(left + 6, probeY), pages[1].GetGreen(left + 6, probeY),
                        pages[1].GetBlue(left + 6, probeY)),

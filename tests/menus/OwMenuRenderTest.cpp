@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "grid/GridContrast.h"
 #include "grid/GridDcSurface.h"
 #include "menus/OwMenuItemPainter.h"
 #include "menus/OwMenuLayout.h"
@@ -119,19 +120,22 @@ TEST_F(OwMenuRender, TheBitmapShowsEveryItemInItsPlace)
     EXPECT_EQ(At(box.left + 1, box.top + 1), OwMenu::LightenColor(colors.highlight, 0.85));
     const int tickX = box.left + box.Width() / 2 - 3;
     const int tickY = box.top + box.Height() / 2 - 3;
-    EXPECT_EQ(At(tickX + 2, tickY + 4 + 2), colors.menuText); // the lowest point of the tick
-    EXPECT_EQ(At(tickX + 6, tickY), colors.menuText);         // its top right end
+    const TGridColor tick = look.TextColor(OwMenu::LightenColor(colors.highlight, 0.85), false, false);
+    EXPECT_EQ(At(tickX + 2, tickY + 4 + 2), tick); // the lowest point of the tick
+    EXPECT_EQ(At(tickX + 6, tickY), tick);         // its top right end
     EXPECT_EQ(At(tickX + 6, tickY + 4), OwMenu::LightenColor(colors.highlight, 0.85));
 
     // The disabled item: never selected, its image in the disabled variant,
-    // its text no darker than the grey text colour.
+    // its text grey, clearly fainter than an enabled item's (how well each
+    // reads: OwMenuContrast).
     const SGridRect disabled = Item(kDisabled);
     EXPECT_EQ(At(imageX + 5, disabled.top + dy + 5), colors.btnShadow);
     const int textX = disabled.left + kColumn + 8;
+    const int enabledInk =
+        Darkest(SGridRect{textX, collapse.top, textX + menu.GetWidestLabel(), collapse.bottom});
+    EXPECT_LE(enabledInk, Sum(colors.menuText) + 60);
     EXPECT_GE(Darkest(SGridRect{textX, disabled.top, textX + menu.GetWidestLabel(), disabled.bottom}),
-              Sum(colors.grayText) - 30);
-    EXPECT_LE(Darkest(SGridRect{textX, collapse.top, textX + menu.GetWidestLabel(), collapse.bottom}),
-              Sum(colors.menuText) + 60);
+              enabledInk + 120);
 
     // The accelerator column: text only where an item has an accelerator.
     const int acceleratorX = textX + menu.GetWidestLabel() + 10;
@@ -160,6 +164,151 @@ TEST_F(OwMenuRender, TheMnemonicIsUnderlined)
         underlined = std::max(underlined, run);
     }
     EXPECT_GE(underlined, 5);
+}
+
+/// A desktop's menu colours, by name.
+struct SThemeCase
+{
+    const char* name;
+    SOwMenuColors colors;
+};
+
+void PrintTo(const SThemeCase& theme, std::ostream* out)
+{
+    *out << theme.name;
+}
+
+SOwMenuColors Theme(TGridColor face, TGridColor shadow, TGridColor light, TGridColor highlight,
+                    TGridColor text, TGridColor gray, TGridColor window)
+{
+    SOwMenuColors colors;
+    colors.btnFace = face;
+    colors.btnShadow = shadow;
+    colors.btnHighlight = light;
+    colors.highlight = highlight;
+    colors.menuText = text;
+    colors.grayText = gray;
+    colors.window = window;
+    return colors;
+}
+
+// What GTK answers for Adwaita and Adwaita:dark, and a dark theme with a
+// bright yellow highlight.
+const SThemeCase kThemes[] = {
+    {"adwaita",
+     Theme(GridRgb(241, 240, 238), GridRgb(205, 199, 194), GridRgb(248, 248, 247), GridRgb(53, 132, 228),
+           GridRgb(46, 52, 54), GridRgb(146, 149, 149), GridRgb(255, 255, 255))},
+    {"adwaita_dark",
+     Theme(GridRgb(51, 51, 51), GridRgb(27, 27, 27), GridRgb(55, 55, 55), GridRgb(21, 83, 158),
+           GridRgb(238, 238, 236), GridRgb(145, 145, 144), GridRgb(45, 45, 45))},
+    {"dark_yellow", Theme(GridRgb(40, 40, 40), GridRgb(20, 20, 20), GridRgb(70, 70, 70), GridRgb(255, 200, 0),
+                          GridRgb(255, 255, 255), GridRgb(100, 100, 100), GridRgb(30, 30, 30))},
+};
+
+/// Every text of the menu reads on the fill it is drawn on, in each theme and
+/// each item's state: measured on the rendered pixels by WCAG contrast.
+class OwMenuContrast : public ::testing::TestWithParam<SThemeCase>
+{
+protected:
+    OwMenuContrast()
+    {
+        Fill(menu, images);
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        CGridDcSurface measurer(dc, SGridRect{0, 0, 1, 1});
+        layout.emplace(menu, measurer, metrics);
+    }
+
+    /// The highest contrast of a pixel of `box` against `fill`: the ink of
+    /// the text drawn there.
+    static double Ink(const wxImage& face, const SGridRect& box, TGridColor fill)
+    {
+        double best = 1.0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                best = std::max(
+                    best, CGridContrast::Ratio(
+                              GridRgb(face.GetRed(x, y), face.GetGreen(x, y), face.GetBlue(x, y)), fill));
+        return best;
+    }
+    SGridRect Label(int item) const
+    {
+        const SGridRect rect = layout->GetItemRect(item);
+        const int x = rect.left + kColumn + 8;
+        return SGridRect{x, rect.top + 1, rect.right - 16, rect.bottom - 1};
+    }
+
+    const CGridImageList images = Images();
+    OwMenu menu;
+    const SOwMenuMetrics metrics = OwMenuSystemLook::Metrics();
+    std::optional<OwMenuLayout> layout;
+    static constexpr int kColumn = 27;
+};
+
+TEST_P(OwMenuContrast, EveryTextReadsOnItsFill)
+{
+    const SOwMenuColors& colors = GetParam().colors;
+    CFakeGridSurface unused;
+    const OwMenuItemPainter look(unused, colors);
+    wxFileName::Mkdir(TERRION_MENUS_ARTEFACTS, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    for (const int selected : {-1, int{kExpand}, int{kCollapse}, int{kChecked}, int{kMore}})
+    {
+        SCOPED_TRACE(testing::Message() << "selected item " << selected);
+        const wxImage face = OwMenuWindow::Render(menu, selected, colors, metrics).ConvertToImage();
+        if (selected == kExpand)
+        {
+            ASSERT_TRUE(face.SaveFile(
+                wxString::Format(TERRION_MENUS_ARTEFACTS "/menu_contrast_%s.png", GetParam().name),
+                wxBITMAP_TYPE_PNG));
+        }
+        for (const int item : {int{kExpand}, int{kCollapse}, int{kChecked}, int{kMore}})
+        {
+            const TGridColor fill = item == selected ? look.SelectionColor() : look.TextAreaColor();
+            // Label and accelerator.
+            EXPECT_GE(Ink(face, Label(item), fill), CGridContrast::kText) << "item " << item;
+            if (item == kMore)
+            {
+                const SGridRect rect = layout->GetItemRect(item);
+                const SGridRect arrow{rect.right - 12, rect.top + rect.Height() / 2 - 3, rect.right - 8,
+                                      rect.top + rect.Height() / 2 + 4};
+                EXPECT_GE(Ink(face, arrow, fill), CGridContrast::kText) << "the sub-menu arrow";
+            }
+        }
+        // The tick in the checked item's box.
+        const SGridRect checked = layout->GetItemRect(kChecked);
+        const SGridRect box{checked.left + 2, checked.top + 2, checked.left + kColumn - 3,
+                            checked.bottom - 2};
+        const TGridColor boxFill = OwMenu::LightenColor(colors.highlight, selected == kChecked ? 0.55 : 0.85);
+        EXPECT_GE(Ink(face, box, boxFill), CGridContrast::kText) << "the tick";
+
+        // The disabled label reads too, and stays clearly fainter than an
+        // enabled one on the same fill.
+        const double disabled = Ink(face, Label(kDisabled), look.TextAreaColor());
+        EXPECT_GE(disabled, CGridContrast::kText);
+        if (selected != kCollapse)
+        {
+            EXPECT_GE(Ink(face, Label(kCollapse), look.TextAreaColor()), 1.5 * disabled);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, OwMenuContrast, ::testing::ValuesIn(kThemes),
+                         [](const testing::TestParamInfo<SThemeCase>& info) { return info.param.name; });
+
+// The light theme keeps its colours where they read: the theme's own menu
+// text on the selection and at rest.
+TEST(OwMenuContrastLight, TheLightThemeKeepsItsMenuText)
+{
+    const SOwMenuColors& colors = kThemes[0].colors;
+    CFakeGridSurface unused;
+    const OwMenuItemPainter look(unused, colors);
+    EXPECT_EQ(look.TextColor(look.SelectionColor(), true, false), colors.menuText);
+    EXPECT_EQ(look.TextColor(look.TextAreaColor(), false, false), colors.menuText);
+    // Adwaita:dark's near-white text does not read on its lightened highlight.
+    const OwMenuItemPainter dark(unused, kThemes[1].colors);
+    EXPECT_LT(CGridContrast::Ratio(kThemes[1].colors.menuText, dark.SelectionColor()), 1.5);
+    EXPECT_EQ(dark.TextColor(dark.TextAreaColor(), false, false), kThemes[1].colors.menuText);
 }
 
 /// Runs `check` once the menu is on the screen, then dismisses it.

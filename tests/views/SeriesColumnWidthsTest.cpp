@@ -119,4 +119,32 @@ TEST(CSeriesColumnWidths, TheDateAndTimeColumnHoldsTheWidestTextOfThePatterns)
     }
 }
 
+TEST(CSeriesColumnWidths, RowsAreAsTallAsTheirTextNeedsAndNeverLowerThanGiven)
+{
+    // Text height and descent, and the heading and series rows' heights:
+    // the given heights fit the normal 17-pixel text with 9 and 5 pixels of
+    // room, which a taller text keeps; a smaller text keeps the given heights.
+    struct SCase
+    {
+        int text;
+        int descent;
+        int heading;
+        int row;
+    };
+    const SCase cases[] = {
+        {17, 4, 26, 22},                   // the normal text
+        {13, 3, 26, 22},                   // a smaller one
+        {24, 5, 33, 29},                   // text at 150 %
+        {32, 7, 41, 37},                   // doubled
+        {63, 13, 72, 68}, {20, 0, 34, 25}, // no descent: the capitals stay under the sort arrow
+        {0, 0, 26, 22},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CSeriesColumnWidths::HeadingHeight(c.text, c.descent), c.heading);
+        EXPECT_EQ(CSeriesColumnWidths::RowHeight(c.text), c.row);
+    }
+}
+
 } // namespace

@@ -1,11 +1,15 @@
 // The series page's exports, copy and paste through its page messages, with
 // the export dialogs answered by their hooks: the CSV file byte for byte, the
 // PNG decoded by PIL, a failed export that puts the page back as it was, and
-// copy and paste over the X server's clipboard.
+// copy and paste over the X server's clipboard; and a printed page and a
+// picture that are the same from a light and a dark desktop.
 
 #include "data/TerrionDoc.h"
 #include "export/wx/ExportCsvDialog.h"
+#include "grid/GridContrast.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridDcSurface.h"
+#include "grid/GridPrintLayout.h"
 #include "grid/GridPrintout.h"
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxUserPrompts.h"
@@ -26,14 +30,26 @@
 #include <wx/dcps.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -397,6 +413,31 @@ TEST_F(CTabGridExportTest, PngOfAllSeriesHasTheHeadingOnTopOnly)
     EXPECT_TRUE(doc.IsExpanded(1));
 }
 
+// In a doubled font the rows are taller than the heights given: the picture
+// shows them at their heights, and the page gets them back afterwards.
+TEST_F(CTabGridExportTest, GraphicExportInADoubledFontKeepsTheRowsTheirHeights)
+{
+    wxFont doubled = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    doubled.SetPointSize(doubled.GetPointSize() * 2);
+    page->SetFont(doubled);
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    const std::vector<int> heights = RowHeights();
+    const int heading = heights[0];
+    const int row = heights[1];
+    ASSERT_GT(heading, 26);
+    ASSERT_GT(row, 22);
+    const int width = page->Grid().GetVirtualWidth();
+
+    const auto path = m_dir.Path() / "run.png";
+    AnswerDialog({kHeadersOnly, kGraphicAll, kGraphicOneFile}, path);
+    Send(WM_PAGE_EXPORT_GRAPHIC);
+    CImageDecoder decoder;
+    ASSERT_TRUE(decoder.Decode(path)) << decoder.Error();
+    EXPECT_EQ(decoder.Item("size"), std::to_string(width) + " " + std::to_string(heading + 3 * row));
+    ExpectPageRestored(heights);
+}
+
 TEST_F(CTabGridExportTest, GraphicExportIntoAMissingFolderSaysSoAndRestoresThePage)
 {
     const std::vector<int> heights = RowHeights();
@@ -487,6 +528,220 @@ TEST_F(CTabGridExportTest, PrintedPagesNameTheProjectFileInTheFooter)
     for (const char* shown :
          {"Varnel", "Terrion measurement series", "project.vnr", "Page 1 of 1", "Charlie"})
         EXPECT_NE(file.find(shown), std::string::npos) << shown;
+}
+
+// ------------------------------------------------------------ desktop themes
+
+/// The environment with `overrides` (NAME=value) in place of their names.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string line = *entry;
+        const std::string name = line.substr(0, line.find('='));
+        const bool replaced = std::any_of(overrides.begin(), overrides.end(),
+                                          [&](const std::string& o) { return o.rfind(name + "=", 0) == 0; });
+        if (!replaced)
+            result.push_back(line);
+    }
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+/// Runs this test program again with one case, in an environment with
+/// `overrides`, its output into `log`; its exit status, -1 when it did not
+/// start or end within `timeoutSeconds` (then it is killed).
+int RunThisCaseAgain(const std::vector<std::string>& overrides, const std::filesystem::path& log,
+                     int timeoutSeconds)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::string program = "/proc/self/exe";
+    std::vector<char*> argv{program.data(), filter.data(), nullptr};
+    std::vector<std::string> environment = EnvironmentWith(overrides);
+    std::vector<char*> envp;
+    for (std::string& line : environment)
+        envp.push_back(line.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+/// What one run of the program under a desktop theme leaves in `folder`:
+/// page 1 of the printout (its footer band, which shows the time of
+/// printing, blanked), the exported PNG and a shot of the screen; and what
+/// it checks itself: that the theme is the one asked for, and that the sort
+/// triangle stands out from the heading on the screen.
+class CThemeRun
+{
+public:
+    CThemeRun(CTabGrid& page, const std::filesystem::path& folder) : m_page(page), m_folder(folder) {}
+
+    void CheckTheme(bool dark)
+    {
+        const TGridColor face = CGridDcSurface::FromColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+        if (dark)
+            EXPECT_LT(CGridContrast::Luminance(face), 0.1);
+        else
+            EXPECT_GT(CGridContrast::Luminance(face), 0.6);
+    }
+
+    void CheckSortTriangleOnScreen()
+    {
+        CGridCtrl& grid = m_page.Grid();
+        const wxSize client = grid.GetClientSize();
+        wxBitmap shot(client.GetWidth(), client.GetHeight(), 24);
+        {
+            wxMemoryDC dc(shot);
+            grid.RenderClient(dc);
+        }
+        const wxImage image = shot.ConvertToImage();
+        ASSERT_TRUE(image.SaveFile(wxString((m_folder / "screen.png").string()), wxBITMAP_TYPE_PNG));
+        const int col = grid.GetSortColumn();
+        ASSERT_GE(col, 0);
+        int left = 0;
+        for (int c = 0; c < col; ++c)
+            left += grid.GetColumnWidth(c);
+        const int x = left + (grid.GetColumnWidth(col) - 1) / 2;
+        const auto at = [&](int px, int py)
+        { return GridRgb(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)); };
+        const TGridColor heading = at(left + 3, grid.GetRowHeight(0) - 3);
+        // The triangle's corner on its wide side (its edge) and its middle (its inside).
+        const TGridColor edge = at(x - 4, grid.GetSortAscending() ? 5 : 1);
+        const TGridColor inside = at(x, 3);
+        EXPECT_GE(CGridContrast::Ratio(edge, heading), CGridContrast::kMark);
+        EXPECT_GE(CGridContrast::Ratio(inside, heading), CGridContrast::kMark);
+    }
+
+    void PrintFirstPage()
+    {
+        const SGridPrintText texts = m_page.PrintTexts();
+        CGridPrintout printout(m_page.Grid(), "series", &texts, false);
+        const wxSize paper(760, 1075);
+        wxBitmap probe(paper.GetWidth(), paper.GetHeight(), 24);
+        {
+            wxMemoryDC measuring(probe);
+            printout.SetDC(&measuring);
+            printout.SetPageSizePixels(paper.GetWidth(), paper.GetHeight());
+            printout.SetPaperRectPixels(wxRect(paper));
+            printout.OnPreparePrinting();
+        }
+        ASSERT_GE(printout.GetPageCount(), 1);
+        wxBitmap bitmap(paper.GetWidth(), paper.GetHeight(), 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(1));
+            printout.SetDC(nullptr);
+            const CGridPrintLayout& layout = m_page.Grid().GetPrintLayout();
+            const double scale = static_cast<double>(paper.GetWidth()) / layout.GetLogicalPageSize().cx;
+            const int footerTop = paper.GetHeight() - static_cast<int>(layout.GetFooterHeight() * scale) - 2;
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRectangle(0, footerTop, paper.GetWidth(), paper.GetHeight() - footerTop);
+        }
+        printout.OnEndPrinting();
+        ASSERT_TRUE(bitmap.SaveFile(wxString((m_folder / "page.png").string()), wxBITMAP_TYPE_PNG));
+    }
+
+private:
+    CTabGrid& m_page;
+    std::filesystem::path m_folder;
+};
+
+constexpr int kGraphicDetails = 2;
+
+// A printed page and an exported picture do not depend on the desktop's
+// theme. GTK reads the theme once, as it starts, so the program runs this
+// case again under Adwaita and under Adwaita:dark: each run prints the page
+// and exports a PNG, and the two runs give the same pixels and the same bytes.
+TEST_F(CTabGridExportTest, PrintAndPictureAreTheSameOnALightAndADarkDesktop)
+{
+    page->SortByColumn(CTabGrid::colMean);
+    Pump();
+    page->OnToggleExpanded(1);
+    ASSERT_TRUE(TerrionTest::CSeriesPageDriver(*page).WaitForReport(1));
+    if (const char* folder = std::getenv("TERRION_THEME_RUN"))
+    {
+        // One run, under the theme the environment names.
+        CThemeRun run(*page, folder);
+        run.CheckTheme(std::getenv("TERRION_THEME_DARK") != nullptr);
+        run.CheckSortTriangleOnScreen();
+        run.PrintFirstPage();
+        AnswerDialog({kGraphicDetails, kGraphicAll, kGraphicOneFile},
+                     std::filesystem::path(folder) / "picture.png");
+        Send(WM_PAGE_EXPORT_GRAPHIC);
+        EXPECT_TRUE(services.messages.empty());
+        return;
+    }
+
+    struct STheme
+    {
+        const char* name;
+        std::vector<std::string> environment;
+    };
+    const STheme themes[] = {{"light", {"GTK_THEME=Adwaita"}},
+                             {"dark", {"GTK_THEME=Adwaita:dark", "TERRION_THEME_DARK=1"}}};
+    std::filesystem::create_directories(TERRION_VIEWS_ARTEFACTS);
+    for (const STheme& theme : themes)
+    {
+        const std::filesystem::path folder = m_dir.Path() / theme.name;
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> environment = theme.environment;
+        environment.push_back("TERRION_THEME_RUN=" + folder.string());
+        const int status = RunThisCaseAgain(environment, folder / "log.txt", 600);
+        std::ifstream log(folder / "log.txt");
+        EXPECT_EQ(status, 0) << theme.name << " run:\n"
+                             << std::string(std::istreambuf_iterator<char>(log), {});
+        // Kept for a look.
+        for (const char* file : {"page.png", "picture.png", "screen.png"})
+            if (std::filesystem::exists(folder / file))
+                std::filesystem::copy_file(folder / file,
+                                           std::filesystem::path(TERRION_VIEWS_ARTEFACTS) /
+                                               (std::string("series_") + theme.name + "_desktop_" + file),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::filesystem::path light = m_dir.Path() / "light";
+    const std::filesystem::path dark = m_dir.Path() / "dark";
+    ASSERT_TRUE(std::filesystem::exists(light / "picture.png"));
+    EXPECT_TRUE(ReadFile(light / "picture.png") == ReadFile(dark / "picture.png")) << "the PNG files differ";
+    const wxImage lightPage(wxString((light / "page.png").string()), wxBITMAP_TYPE_PNG);
+    const wxImage darkPage(wxString((dark / "page.png").string()), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(SamePixels(lightPage, darkPage));
+    // The screens do differ: the runs did follow their themes.
+    const wxImage lightScreen(wxString((light / "screen.png").string()), wxBITMAP_TYPE_PNG);
+    const wxImage darkScreen(wxString((dark / "screen.png").string()), wxBITMAP_TYPE_PNG);
+    EXPECT_FALSE(SamePixels(lightScreen, darkScreen));
 }
 
 } // namespace

@@ -38,7 +38,6 @@ namespace
 namespace Ids = Resources::Ids;
 
 constexpr TGridColor kTextColor = GridRgb(34, 36, 76);
-constexpr int kRowHeight = 22;
 /// The room the fitted columns leave right of their last pixel.
 constexpr int kFitGap = 8;
 /// Above this many rows the selection is counted only when it has changed.
@@ -301,7 +300,7 @@ void CTabGrid::InitGrid()
     grid.SetWholeRowScrolling(false);
     grid.SetSortOnHeadingClick(false);
     grid.SetDefaultCellWidth(100);
-    grid.SetDefaultCellHeight(kRowHeight);
+    grid.SetDefaultCellHeight(RowHeight());
     grid.SetFixedColumnCount(0);
     grid.SetFixedRowCount(1);
     grid.SetAllowRowResize(false);
@@ -432,6 +431,15 @@ int CTabGrid::HeadingHeight()
     surface->SetFont(m_grid->GetGridFont());
     return CSeriesColumnWidths::HeadingHeight(surface->GetTextExtent(L"a").cy,
                                               surface->GetFontMetrics().descent);
+}
+
+int CTabGrid::RowHeight()
+{
+    std::unique_ptr<CGridSurface> surface = m_grid->GetHost()->HostMeasureSurface();
+    if (!surface)
+        return CSeriesColumnWidths::kRowHeight;
+    surface->SetFont(m_grid->GetGridFont());
+    return CSeriesColumnWidths::RowHeight(surface->GetTextExtent(L"a").cy);
 }
 
 int CTabGrid::IdColumnWidth()

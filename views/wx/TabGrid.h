@@ -102,8 +102,10 @@ public:
     /// The name and date/time columns' widths in the grid's font for the
     /// chosen date and time patterns.
     CSeriesColumnWidths::SWidths TextColumnWidths();
-    /// The heading row's height and the object ID column's width in the grid's font.
+    /// The heading row's height, the series rows' height and the object ID
+    /// column's width in the grid's font.
     int HeadingHeight();
+    int RowHeight();
     int IdColumnWidth();
     void ExpandAll(bool expand);
     /// Asks, then deletes the selected series.

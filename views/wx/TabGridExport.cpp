@@ -36,8 +36,6 @@ namespace
 
 namespace Ids = Resources::Ids;
 
-constexpr int kHeadingHeight = 26;
-constexpr int kRowHeight = 22;
 /// The completed bar stays in sight this long before the progress window goes.
 constexpr int kFinalPauseMs = 300;
 
@@ -129,14 +127,19 @@ private:
 class CTabGrid::CExportGrid : public CGraphicExportGrid
 {
 public:
-    explicit CExportGrid(CTabGrid& page) : m_page(page), m_grid(*page.m_grid) {}
+    /// The rows come back at the heights the page gave them for its font.
+    explicit CExportGrid(CTabGrid& page)
+        : m_page(page), m_grid(*page.m_grid), m_headingHeight(page.HeadingHeight()),
+          m_rowHeight(page.RowHeight())
+    {
+    }
 
     int GetSeriesCount() const override { return m_page.GridSeriesCount(); }
     bool IsMarked(int series) const override { return m_page.IsSeriesMarked(series); }
     bool IsExpanded(int series) const override { return m_page.m_doc.IsExpanded(series); }
     void ShowSeries(int series, bool expanded) override
     {
-        m_grid.SetRowHeight(SeriesRow(series), kRowHeight);
+        m_grid.SetRowHeight(SeriesRow(series), m_rowHeight);
         Arrange(series, expanded);
     }
     void HideSeries(int series) override
@@ -144,7 +147,7 @@ public:
         m_grid.SetRowHeight(SeriesRow(series), 0);
         Arrange(series, false);
     }
-    void ShowHeading(bool show) override { m_grid.SetRowHeight(0, show ? kHeadingHeight : 0); }
+    void ShowHeading(bool show) override { m_grid.SetRowHeight(0, show ? m_headingHeight : 0); }
     void SetRedraw(bool allow) override { m_grid.SetRedraw(allow, false); }
     SGridSize GetVirtualSize() const override
     {
@@ -165,6 +168,8 @@ private:
 
     CTabGrid& m_page;
     CGridCtrl& m_grid;
+    const int m_headingHeight;
+    const int m_rowHeight;
 };
 
 void CTabGrid::BindExportMessages()
