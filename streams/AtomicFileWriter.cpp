@@ -340,12 +340,18 @@ int CAtomicFileWriter::MakeTemporary()
         if (fd < 0)
             return errno;
         // Another writer's clean-up may have found it before the lock: then
-        // that one removes it, and this writer takes another name.
-        struct stat info
+        // that one removes it, and this writer takes another name. The name
+        // is asked, not the link count, which some FUSE mounts give as 0.
+        struct stat held
         {
         };
-        const bool lost = (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
-                          (fstat(fd, &info) == 0 && info.st_nlink == 0);
+        struct stat named
+        {
+        };
+        const bool lost =
+            (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+            (fstat(fd, &held) == 0 && (lstat(name.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+                                       named.st_ino != held.st_ino));
         if (lost)
         {
             close(fd);
