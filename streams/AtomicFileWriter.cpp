@@ -2,6 +2,7 @@
 
 #include "streams/FileException.h"
 #include "streams/FileSystemCalls.h"
+#include "streams/KeptCopies.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
@@ -14,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -27,10 +27,7 @@ namespace
 
 constexpr int kMaxLinks = 40; // as the kernel's own limit
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kSuffixLength = 6;
 constexpr std::string_view kTempEnd = ".tlsave";
-// ".", the stem's closing ".", the suffix and the end
-constexpr std::size_t kTempExtra = 2 + kSuffixLength + kTempEnd.size();
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
 std::string FolderOf(const std::string& path)
@@ -66,58 +63,18 @@ bool ResolveLinks(std::string& path)
     return false;
 }
 
-constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-std::string RandomSuffix()
-{
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kSuffixChars) - 2);
-    std::string suffix(kSuffixLength, 'x');
-    for (char& c : suffix)
-        c = kSuffixChars[pick(engine)];
-    return suffix;
-}
-
-// Temporary names are hidden, carry as much of the target's name as fits
-// beside the suffix (cut where no UTF-8 character is split) and end so that
-// no user's file is taken for one: ".<name>.XXXXXX.tlsave".
-std::string TempStem(const std::string& folder, const std::string& name)
-{
-    long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (nameMax <= static_cast<long>(kTempExtra))
-        nameMax = NAME_MAX;
-    std::size_t keep = std::min(name.size(), static_cast<std::size_t>(nameMax) - kTempExtra);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return "." + name.substr(0, keep) + ".";
-}
-
-std::string TempName(const std::string& folder, const std::string& stem)
-{
-    return folder + "/" + stem + RandomSuffix() + std::string(kTempEnd);
-}
-
-bool IsTempOf(std::string_view entry, const std::string& stem)
-{
-    if (entry.size() != stem.size() + kSuffixLength + kTempEnd.size() || !entry.starts_with(stem) ||
-        !entry.ends_with(kTempEnd))
-        return false;
-    const std::string_view suffix = entry.substr(stem.size(), kSuffixLength);
-    return suffix.find_first_not_of(kSuffixChars) == std::string_view::npos;
-}
-
 // A temporary file of this target that a killed writer left. One a running
 // writer still writes is locked (the writer locks it before it has a name,
 // or checks that it still has one after locking) and stays.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
+void RemoveStaleTemporaries(const CSiblingName& temporaries)
 {
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = opendir(temporaries.Folder().c_str());
     if (dir == nullptr)
         return;
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir))
     {
-        if (!IsTempOf(entry->d_name, stem))
+        if (!temporaries.Matches(entry->d_name))
             continue;
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = openat(dirFd, entry->d_name, O_RDONLY | kFlags);
@@ -289,8 +246,8 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     else if (errno != ENOENT)
         Fail(errno);
 
-    m_stem = TempStem(m_folder, NameOf(m_target));
-    RemoveStaleTemporaries(m_folder, m_stem);
+    m_temporaries = CSiblingName(m_folder, NameOf(m_target), ".", "", kTempEnd);
+    RemoveStaleTemporaries(*m_temporaries);
     if (const int error = MakeTemporary(); error != 0)
     {
         if (m_targetFd < 0)
@@ -332,7 +289,7 @@ int CAtomicFileWriter::MakeTemporary()
     {
         // O_EXCL with mode 0666: the kernel applies the umask (or the
         // folder's default ACL) as for any new file.
-        const std::string name = TempName(m_folder, m_stem);
+        const std::string name = m_temporaries->New();
         const int fd =
             CFileSystemCalls::Current().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
@@ -538,7 +495,7 @@ void CAtomicFileWriter::CommitByRename()
             Fail(errno);
         for (int attempt = 0; !published && m_temp.empty() && attempt < kNameAttempts; ++attempt)
         {
-            const std::string name = TempName(m_folder, m_stem);
+            const std::string name = m_temporaries->New();
             if (calls.Link(m_fd, name.c_str()) == 0)
                 m_temp = name;
             else if (errno != EEXIST)
@@ -629,6 +586,49 @@ int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std
     }
     catch (const CFileException& e)
     {
+        return e.GetOsError();
+    }
+}
+
+std::vector<std::wstring> CAtomicFileWriter::FindKeptCopies(const std::wstring& target)
+{
+    std::string path = CTextCodec::ToFileName(target);
+    if (path.empty() || !ResolveLinks(path))
+        return {};
+    std::vector<std::wstring> copies;
+    for (const std::string& copy : CKeptCopies(path).Find())
+        copies.push_back(CTextCodec::FromFileName(copy));
+    return copies;
+}
+
+int CAtomicFileWriter::PutBackKeptCopy(const std::wstring& target, const std::wstring& copy)
+{
+    const std::string copyPath = CTextCodec::ToFileName(copy);
+    const int fd = open(copyPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Win32ErrorFromErrno(errno);
+    try
+    {
+        CAtomicFileWriter writer(target);
+        std::vector<std::uint8_t> block(kCopyBlock);
+        for (;;)
+        {
+            const ssize_t n = read(fd, block.data(), block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                CFileException::ThrowOsError(Win32ErrorFromErrno(errno), copy, errno);
+            if (n == 0)
+                break;
+            writer.Write(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)));
+        }
+        writer.Commit();
+        close(fd);
+        return 0;
+    }
+    catch (const CFileException& e)
+    {
+        close(fd);
         return e.GetOsError();
     }
 }

@@ -18,8 +18,11 @@
 // writer still holds it. The calls that change files go through
 // CFileSystemCalls, where tests make them fail.
 
+#include "streams/SiblingName.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -60,6 +63,14 @@ public:
     /// Win32 code of the failure (the target then is as it was).
     static int WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes);
 
+    /// The copies of target's old content that interrupted saves left
+    /// behind (links resolved), the newest first; empty when there are none.
+    static std::vector<std::wstring> FindKeptCopies(const std::wstring& target);
+    /// Makes copy, one of FindKeptCopies' answers, target's content again,
+    /// as a save does; a successful save removes every kept copy of the
+    /// target. Returns 0, or the Win32 code of the failure.
+    static int PutBackKeptCopy(const std::wstring& target, const std::wstring& copy);
+
 private:
     int MakeTemporary();
     bool KeepsIdentity(const struct stat& old);
@@ -78,9 +89,9 @@ private:
     std::wstring m_targetName;
     std::string m_target; ///< UTF-8 paths for the system calls
     std::string m_folder;
-    std::string m_stem; ///< the start of this target's temporary names
-    std::string m_temp; ///< a named temporary file of ours, if any
-    int m_fd = -1;      ///< the new content (a temporary file), or -1
+    std::optional<CSiblingName> m_temporaries; ///< names of this target's temporary files
+    std::string m_temp;                        ///< a named temporary file of ours, if any
+    int m_fd = -1;                             ///< the new content (a temporary file), or -1
     bool m_unnamed = false;
     std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
     bool m_inMemory = false;
