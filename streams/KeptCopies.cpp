@@ -1,5 +1,7 @@
 #include "streams/KeptCopies.h"
 
+#include "streams/FileSystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -74,7 +76,8 @@ void Collect(const CSiblingName& names, std::vector<SFound>& found)
 
 CKeptCopies::CKeptCopies(const std::string& target)
     : m_beside(FolderOf(target), NameOf(target), ".", "", kEnd),
-      m_inState(StateFolder(), NameOf(target), "", PathTag(target), kEnd)
+      m_inState(StateFolder(), NameOf(target), "", PathTag(target), kEnd),
+      m_unfinishedInState(m_inState.Folder(), NameOf(target), "", PathTag(target), kUnfinishedEnd)
 {
 }
 
@@ -96,8 +99,9 @@ std::vector<std::string> CKeptCopies::Find() const
 
 void CKeptCopies::RemoveAll() const
 {
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     for (const std::string& copy : Find())
-        unlink(copy.c_str());
+        CFileSystemCalls::WhenFree([&] { return calls.Unlink(copy.c_str()); });
 }
 
 std::string CKeptCopies::StateFolder()

@@ -6,7 +6,10 @@
 // user's state folder ($XDG_STATE_HOME/TerrionLink, by default
 // ~/.local/state/TerrionLink) as "<name>.<hash of the path>.XXXXXX.tlkeep".
 // A copy takes such a name only once it is whole and on the disk, so every
-// name found holds the file's complete content from before that save.
+// name found holds the file's complete content from before that save. Until
+// then it is unnamed, or named as a temporary file: beside the file as the
+// file writer names its own, in the state folder as
+// "<name>.<hash of the path>.XXXXXX.tlsave".
 
 #include "streams/SiblingName.h"
 
@@ -25,6 +28,8 @@ public:
     /// Names for a new copy beside the target and in the state folder.
     const CSiblingName& Beside() const { return m_beside; }
     const CSiblingName& InStateFolder() const { return m_inState; }
+    /// Names for a copy in the state folder while it is being written.
+    const CSiblingName& UnfinishedInStateFolder() const { return m_unfinishedInState; }
 
     /// The copies of the target that exist, the newest first.
     std::vector<std::string> Find() const;
@@ -39,10 +44,12 @@ public:
     static bool MakeStateFolder();
 
     static constexpr std::string_view kEnd = ".tlkeep";
+    static constexpr std::string_view kUnfinishedEnd = ".tlsave";
 
 private:
     CSiblingName m_beside;
     CSiblingName m_inState;
+    CSiblingName m_unfinishedInState;
 };
 
 } // namespace StreamIO

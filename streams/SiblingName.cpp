@@ -1,8 +1,9 @@
 #include "streams/SiblingName.h"
 
+#include "streams/FileSystemCalls.h"
+
 #include <algorithm>
 #include <random>
-#include <unistd.h>
 
 namespace StreamIO
 {
@@ -13,7 +14,7 @@ constexpr char kRandomChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU
 
 std::size_t NameLimit(const std::string& folder)
 {
-    const long reported = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const long reported = CFileSystemCalls::Current().NameMax(folder.c_str());
     return reported > 0 ? std::min(static_cast<std::size_t>(reported), CSiblingName::kNameLimit)
                         : CSiblingName::kNameLimit;
 }
