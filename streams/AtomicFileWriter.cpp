@@ -192,16 +192,14 @@ std::string TemporaryFolder()
     return tmp != nullptr && *tmp == '/' ? tmp : P_tmpdir;
 }
 
-// Whether fd's file system stores user attributes or ACLs. Asked by name:
+// Whether fd's file system stores extended attributes. Asked of one name:
 // listing them takes seconds on some shares (smbnetfs), which then lose the
-// connection and every file open on it.
+// connection and every file open on it, while asking for one is answered
+// at once.
 bool StoresAttributes(int fd)
 {
-    const CFileSystemCalls& calls = CFileSystemCalls::Current();
-    for (const char* name : {"user.TerrionLink", "system.posix_acl_access"})
-        if (calls.GetAttribute(fd, name, nullptr, 0) >= 0 || (errno != ENOTSUP && errno != ENOSYS))
-            return true;
-    return false;
+    return CFileSystemCalls::Current().GetAttribute(fd, "user.TerrionLink", nullptr, 0) >= 0 ||
+           (errno != ENOTSUP && errno != ENOSYS);
 }
 
 // The names of fd's extended attributes; false when they cannot be read.
@@ -413,10 +411,16 @@ bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
         return false;
     if (fstat(m_fd, &made) != 0)
         return false;
-    if ((made.st_mode & 07777) != (old.st_mode & 07777))
-        calls.ChangeMode(m_fd, old.st_mode & 07777);
-    return fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
-           (made.st_mode & 07777) == (old.st_mode & 07777);
+    // A mode the file system does not keep (a share shows modes made up
+    // from DOS flags: the chmod succeeds and changes nothing) is no part of
+    // what the file is.
+    const mode_t before = made.st_mode & 07777;
+    const bool modeChanged =
+        before != (old.st_mode & 07777) && calls.ChangeMode(m_fd, old.st_mode & 07777) == 0;
+    if (fstat(m_fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+        return false;
+    return (made.st_mode & 07777) == (old.st_mode & 07777) ||
+           (modeChanged && (made.st_mode & 07777) == before);
 }
 
 bool CAtomicFileWriter::CopyAttributes()

@@ -828,8 +828,9 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
 
 // A share with Windows semantics (samba through smbnetfs) refuses to rename
 // or remove a file that is open, and for a moment after it is closed; it
-// has no unnamed files, no fallocate (EBADF where glibc emulates it) and no
-// attributes, and an attribute listing answers EIO after seconds. Saving a
+// has no unnamed files, no fallocate (EBADF where glibc emulates it), no
+// attributes and no modes of its own (a chmod does nothing), and an
+// attribute listing answers EIO after seconds. Saving a
 // new file, a bigger and a smaller one over an old file, renamed or written
 // in place, works and leaves nothing, not even a temporary file a crash
 // left; the attributes are never listed.
@@ -842,7 +843,8 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
                                                       .getAttribute = EOPNOTSUPP,
                                                       .unnamed = EOPNOTSUPP,
                                                       .busyWhileOpen = true,
-                                                      .busyAfterClose = 2};
+                                                      .busyAfterClose = 2,
+                                                      .modeNotKept = true};
     const std::string old(3000, 'o');
     struct SCase
     {
@@ -867,6 +869,7 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
         if (c.exists)
         {
             WriteText(target, old);
+            ASSERT_EQ(chmod(target.c_str(), 0600), 0); // not the mode the share gives a new file
             WriteText(folder / ".run.vnr.crash1.tlsave", "left by a crash");
         }
         if (c.hardLink)

@@ -125,6 +125,8 @@ int CFailingFileSystemCalls::Sync(int fd) const
 
 int CFailingFileSystemCalls::ChangeMode(int fd, mode_t mode) const
 {
+    if (m_failures.modeNotKept)
+        return 0;
     return m_failures.changeMode != 0 ? Fail(m_failures.changeMode) : Next().ChangeMode(fd, mode);
 }
 

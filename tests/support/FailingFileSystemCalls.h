@@ -52,6 +52,9 @@ public:
         /// closed file a moment later.
         bool busyWhileOpen = false;
         int busyAfterClose = 0;
+        /// A chmod succeeds and changes nothing, as on a share whose modes
+        /// are made up from DOS flags.
+        bool modeNotKept = false;
     };
 
     explicit CFailingFileSystemCalls(const SFailures& failures);
