@@ -30,20 +30,6 @@ constexpr int kNameAttempts = 100;
 constexpr std::string_view kTempEnd = ".tlsave";
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file a chain of links ends at; errno ELOOP when it never ends.
 bool ResolveLinks(std::string& path)
 {
@@ -57,7 +43,7 @@ bool ResolveLinks(std::string& path)
         if (n < 0)
             return false;
         link.resize(static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
+        path = link.front() == '/' ? link : CSiblingName::FolderOf(path) + "/" + link;
     }
     errno = ELOOP;
     return false;
@@ -305,7 +291,7 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     if (!ResolveLinks(m_target))
         Fail(errno);
     m_targetName = CTextCodec::FromFileName(m_target);
-    m_folder = FolderOf(m_target);
+    m_folder = CSiblingName::FolderOf(m_target);
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
 
     struct stat old
@@ -336,7 +322,7 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     else if (errno != ENOENT)
         Fail(errno);
 
-    m_temporaries = CSiblingName(m_folder, NameOf(m_target), ".", "", kTempEnd);
+    m_temporaries = CSiblingName(m_folder, CSiblingName::NameOf(m_target), ".", "", kTempEnd);
     m_copies.emplace(m_target);
     SweepFolder(*m_temporaries, m_copies->Beside(), m_earlierCopies);
     if (const int error = MakeTemporary(); error != 0)

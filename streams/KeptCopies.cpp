@@ -17,20 +17,6 @@ namespace StreamIO
 namespace
 {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Tells copies of files of one name in different folders apart in the
 // state folder; FNV-1a, which needs no library and never changes.
 std::string PathTag(const std::string& path)
@@ -75,9 +61,10 @@ void Collect(const CSiblingName& names, std::vector<SFound>& found)
 } // namespace
 
 CKeptCopies::CKeptCopies(const std::string& target)
-    : m_beside(FolderOf(target), NameOf(target), ".", "", kEnd),
-      m_inState(StateFolder(), NameOf(target), "", PathTag(target), kEnd),
-      m_unfinishedInState(m_inState.Folder(), NameOf(target), "", PathTag(target), kUnfinishedEnd)
+    : m_beside(CSiblingName::FolderOf(target), CSiblingName::NameOf(target), ".", "", kEnd),
+      m_inState(StateFolder(), CSiblingName::NameOf(target), "", PathTag(target), kEnd),
+      m_unfinishedInState(m_inState.Folder(), CSiblingName::NameOf(target), "", PathTag(target),
+                          kUnfinishedEnd)
 {
 }
 

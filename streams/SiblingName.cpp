@@ -53,4 +53,18 @@ bool CSiblingName::Matches(std::string_view entry) const
     return random.find_first_not_of(kRandomChars) == std::string_view::npos;
 }
 
+std::string CSiblingName::FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string CSiblingName::NameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace StreamIO

@@ -27,6 +27,10 @@ public:
     bool Matches(std::string_view entry) const;
     const std::string& Folder() const { return m_folder; }
 
+    /// The folder of path ("." for a bare name) and its last name.
+    static std::string FolderOf(const std::string& path);
+    static std::string NameOf(const std::string& path);
+
     /// The longest name any file system the program writes to keeps.
     static constexpr std::size_t kNameLimit = 255;
     static constexpr std::size_t kRandomLength = 6;

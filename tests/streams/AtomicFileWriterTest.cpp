@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 
 const TBytes kNew = {'n', 'e', 'w', 0, 0xFF};
 
+using TerrionTest::CFailingFileSystemCalls;
 using TerrionTest::ReadText;
 using TerrionTest::WriteText;
 
@@ -126,6 +127,26 @@ int AsNobody(const std::function<int()>& action)
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Saves fresh over target in a child process that ends at call stopAt of
+// the save, as a kill there would end it, on a disk that fails as failures
+// say. The child's exit status: 0 when it was ended, 1 when the save ran to
+// its end, 2 when the save failed on its own.
+int SaveEndedAt(int stopAt, bool unnamed, const fs::path& target, const TBytes& fresh,
+                const CFailingFileSystemCalls::SFailures& failures = {})
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const CFailingFileSystemCalls disk(failures);
+        const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
+        _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
@@ -246,7 +267,6 @@ TEST_F(AtomicFileWriterTest, EveryFailureLeavesTheTargetAndNoTemporaryFile)
 // file: the error says which, and the target stays as it was, alone.
 TEST_F(AtomicFileWriterTest, AFullOrReadOnlyDiskLeavesTheTargetAlone)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     const fs::path target = m_dir / "keep.vnr";
     WriteText(target, "old");
 
@@ -291,7 +311,6 @@ TEST_F(AtomicFileWriterTest, AFullOrReadOnlyDiskLeavesTheTargetAlone)
 // come from the replaceable calls failing as they would there.
 TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     struct SCase
     {
         const char* what;
@@ -572,15 +591,8 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
         {
             SCOPED_TRACE(stopAt);
             WriteText(target, old);
-            const pid_t child = fork();
-            if (child == 0)
-            {
-                const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
-                _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
+            const int status = SaveEndedAt(stopAt, unnamed, target, fresh);
+            ASSERT_GE(status, 0);
             const std::string now = ReadText(target);
             EXPECT_TRUE(now == old || now == std::string(fresh.begin(), fresh.end())) << now.size();
             {
@@ -588,9 +600,9 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
                 EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
             }
             EXPECT_EQ(Names(), std::vector<std::string>{"keep.vnr"});
-            if (WEXITSTATUS(status) != 0)
+            if (status != 0)
             {
-                EXPECT_EQ(WEXITSTATUS(status), 1) << "the save failed on its own";
+                EXPECT_EQ(status, 1) << "the save failed on its own";
                 break; // the save ran to its end: no call is left to stop at
             }
         }
@@ -630,7 +642,6 @@ TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
 // the write or the sync: the old bytes stay or are written back.
 TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     const fs::path target = m_dir / "keep.vnr";
     const std::string old(10000, 'o');
     WriteText(target, old);
@@ -672,7 +683,6 @@ std::string ContentOf(const std::wstring& path)
 // temporary file.
 TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnderAName)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     std::string old(70000, 'o'); // more than one block of the copy
     for (std::size_t i = 0; i < old.size(); i += 1000)
         old[i] = static_cast<char>(i / 1000);
@@ -705,16 +715,8 @@ TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnd
             for (int stopAt = 1;; ++stopAt)
             {
                 SCOPED_TRACE(stopAt);
-                const pid_t child = fork();
-                if (child == 0)
-                {
-                    const CFailingFileSystemCalls disk(c.failures);
-                    const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
-                    _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
-                }
-                int status = 0;
-                ASSERT_EQ(waitpid(child, &status, 0), child);
-                ASSERT_TRUE(WIFEXITED(status));
+                const int status = SaveEndedAt(stopAt, unnamed, target, fresh, c.failures);
+                ASSERT_GE(status, 0);
                 const std::string now = ReadText(target);
                 const std::vector<std::wstring> copies = CAtomicFileWriter::FindKeptCopies(target.wstring());
                 const bool isOld = now == old;
@@ -732,9 +734,9 @@ TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnd
                 EXPECT_EQ(NamesIn(folder), names);
                 EXPECT_EQ(StateNames(), std::vector<std::string>{});
                 WriteText(target, old);
-                if (WEXITSTATUS(status) != 0)
+                if (status != 0)
                 {
-                    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save failed on its own";
+                    EXPECT_EQ(status, 1) << "the save failed on its own";
                     break;
                 }
             }
@@ -836,7 +838,6 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
 // left; the attributes are never listed.
 TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNothing)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     const CFailingFileSystemCalls::SFailures share = {.setAttribute = EOPNOTSUPP,
                                                       .reserve = EBADF,
                                                       .listAttributes = EIO,
@@ -933,7 +934,6 @@ TEST_F(AtomicFileWriterTest, PuttingACopyBackRestoresItsExactBytesAndRemovesTheC
 // no temporary name or copy name longer than 255 bytes.
 TEST_F(AtomicFileWriterTest, LongNamesSaveWhereTheFolderReportsMoreThanItKeeps)
 {
-    using TerrionTest::CFailingFileSystemCalls;
     const std::string ascii = std::string(246, 'p') + ".vnr";
     std::string umlauts;
     for (int i = 0; i < 5; ++i)

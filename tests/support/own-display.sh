@@ -41,14 +41,4 @@ fi
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 
-"$@" 2>&1 | tee "$work/output"
-status=${PIPESTATUS[0]}
-[[ $status -eq 0 ]] || exit "$status"
-
-passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/output" | tail -n 1)
-mkdir -p "$(dirname "$count_file")"
-echo "${passed:-0}" >"$count_file"
-if grep -q -E '^\[  SKIPPED \]|YOU HAVE [0-9]+ DISABLED TESTS?' "$work/output"; then
-  exit 77
-fi
-exit 0
+bash "$(dirname "$0")/run-counted.sh" "$count_file" "$@"

@@ -148,14 +148,4 @@ ls "$share" >/dev/null 2>&1 || fail "smbnetfs did not mount the share"
 
 export TERRION_SHARE_DIR=$share
 export TERRION_SHARE_SERVED_DIR=$work/share
-"$@" 2>&1 | tee "$work/output"
-status=${PIPESTATUS[0]}
-[[ $status -eq 0 ]] || exit "$status"
-
-passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/output" | tail -n 1)
-mkdir -p "$(dirname "$count_file")"
-echo "${passed:-0}" >"$count_file"
-if grep -q -E '^\[  SKIPPED \]|YOU HAVE [0-9]+ DISABLED TESTS?' "$work/output"; then
-  exit 77
-fi
-exit 0
+bash "$(dirname "$0")/run-counted.sh" "$count_file" "$@"
