@@ -4,6 +4,7 @@
 
 #include "menus/OwMenu.h"
 #include "menus/OwMenuLayout.h"
+#include "menus/OwMenuPlacement.h"
 
 /// One open menu on the screen: a borderless popup that measures its menu
 /// and paints it through the menus' own drawing. It takes no input itself;
@@ -13,6 +14,7 @@ class OwMenuWindow : public wxPopupWindow
 {
 public:
     OwMenuWindow(wxWindow* parent, OwMenu& menu, const SOwMenuColors& colors, const SOwMenuMetrics& metrics);
+    ~OwMenuWindow() override;
 
     /// The menu shown; null once detached.
     OwMenu* GetMenu() const { return m_menu; }
@@ -25,6 +27,18 @@ public:
     /// Item `item` in screen coordinates.
     wxRect GetItemScreenRect(int item) const;
 
+    /// Whether the compositor places windows and the program cannot know
+    /// where on the screen its windows are (Wayland): what GTK calls screen
+    /// coordinates there start at a window, not at the screen.
+    static bool IsPlacedByCompositor();
+    /// Shows the window as a popup of `relativeTo` (a top window or an open
+    /// menu's window) at `anchor` (screen coordinates), which the compositor
+    /// may flip and slide to keep the whole menu on the screen.
+    void ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeTo);
+    /// Where the compositor put the window, relative to the window it was
+    /// shown from; empty until the compositor has said.
+    wxRect GetPlacedRect() const { return m_placed; }
+
     /// The face of `menu` with `selected` selected, as a window shows it.
     static wxBitmap Render(OwMenu& menu, int selected, const SOwMenuColors& colors,
                            const SOwMenuMetrics& metrics);
@@ -34,9 +48,13 @@ private:
     static void PaintFace(wxDC& dc, const OwMenuLayout& layout, OwMenu& menu, int selected,
                           const SOwMenuColors& colors);
     void HandlePaint(wxPaintEvent& event);
+    /// GDK's "moved-to-rect": where the compositor put the window.
+    static void HandleMovedToRect(void* window, const void* flipped, const void* placed, int flippedX,
+                                  int flippedY, void* self);
 
     OwMenu* m_menu;
     SOwMenuColors m_colors;
     OwMenuLayout m_layout;
     int m_selection = -1;
+    wxRect m_placed;
 };
