@@ -1,6 +1,7 @@
 #pragma once
 // Everything the project document asks of the user interface: the save
-// question, messages, file dialogs and the clipboard. The application
+// question, a warning with Yes and No, messages, file dialogs and the
+// clipboard. The application
 // implements it once with wxWidgets; tests implement it in memory. A document
 // without one cancels every question and dialog (so no data is discarded
 // unasked) and finds no clipboard data. Texts come from the string table;
@@ -38,6 +39,8 @@ public:
 
     /// Yes, No and Cancel.
     virtual NAnswer AskSaveChanges(const std::wstring& question) = 0;
+    /// A warning with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::wstring& question) = 0;
     /// A message box of that kind with an OK button.
     virtual void ShowMessage(Resources::NMessageKind kind, const std::wstring& text) = 0;
     /// False when the user cancels.

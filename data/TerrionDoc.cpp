@@ -5,8 +5,10 @@
 #include "data/DocumentUi.h"
 #include "data/DocumentView.h"
 #include "data/ProjectArchive.h"
+#include "resources/FileFailureText.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "resources/TextFormat.h"
 #include "streams/AtomicFileWriter.h"
 #include "streams/AtomicWriterStream.h"
 #include "streams/FileException.h"
@@ -18,7 +20,6 @@
 #include "streams/Win32Error.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -43,16 +44,9 @@ std::wstring FormatTenths(std::uint16_t tenths)
     return CNumberFormat::Fixed(tenths / 10.0, 1) + L" mm";
 }
 
-// The heading, the path with the error number the program has always shown,
-// and the system's words for the cause, which say more to a user.
 std::wstring FileFailureText(unsigned heading, const std::wstring& path, int error, const std::wstring& cause)
 {
-    wchar_t code[32];
-    std::swprintf(code, 32, L" (error %d)", error);
-    std::wstring text = CStringTable::Text(heading) + L"\n" + path + code;
-    if (!cause.empty())
-        text += L"\n" + cause;
-    return text;
+    return Resources::CFileFailureText::Format(heading, path, error, cause);
 }
 
 using NFileType = StreamIO::CFileStream::NFileType;
@@ -229,7 +223,7 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         return false;
     // Opening asks to save first, as closing does; the project itself is
     // replaced only once the whole file has been read.
-    if (!add && !QuerySave())
+    if (!add && (!QuerySave() || !OfferKeptCopy(path)))
         return false;
 
     CProjectArchive loaded;
@@ -281,6 +275,24 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
     return true;
 }
 
+bool CTerrionDoc::OfferKeptCopy(const std::wstring& path)
+{
+    // A save that wrote into the file and was cut off kept the old content
+    // under another name; the file itself may be part new, part old. The
+    // copy is put back only when the user says so and never removed here.
+    const std::vector<std::wstring> copies = StreamIO::CAtomicFileWriter::FindKeptCopies(path);
+    if (copies.empty() || !m_pUi ||
+        !m_pUi->AskYesNo(
+            Resources::CTextFormat::Format(Ids::kProjectSaveInterrupted, {path, copies.front()})))
+        return true;
+    const int error = StreamIO::CAtomicFileWriter::PutBackKeptCopy(path, copies.front());
+    if (error == 0)
+        return true;
+    ReportError(FileFailureText(Ids::kKeptCopyNotPutBack, path, error,
+                                StreamIO::SystemErrorText(StreamIO::ErrnoFromWin32Error(error))));
+    return false;
+}
+
 void CTerrionDoc::Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment)
 {
     g_projectFormatVersion = CVersion(loaded.formatVersion, 0, 0, 0);
@@ -323,8 +335,7 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
         return false;
     // The writer keeps the old file as it was when anything fails; a name
     // that is no file is refused in the words opening uses.
-    int error = 0;
-    std::wstring cause;
+    std::wstring failure;
     mode_t found = 0;
     try
     {
@@ -337,26 +348,39 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
     }
     catch (const StreamIO::CFileException& e)
     {
-        error = e.GetOsError();
-        const unsigned reason = SaveRefusalReason(found);
-        cause = reason != 0 ? CStringTable::Text(reason) : e.GetCause();
+        failure = SaveFailureText(path, e, found);
     }
     catch (const std::bad_alloc&)
     {
-        error = StreamIO::errOutOfMemory;
-        cause = StreamIO::SystemErrorText(StreamIO::ErrnoFromWin32Error(error));
+        const int error = StreamIO::errOutOfMemory;
+        failure = FileFailureText(Ids::kProjectNotSaved, path, error,
+                                  StreamIO::SystemErrorText(StreamIO::ErrnoFromWin32Error(error)));
     }
     catch (const std::exception&)
     {
-        error = StreamIO::errInvalidData; // a series that cannot be written: keep the old file
+        // a series that cannot be written: keep the old file
+        failure = FileFailureText(Ids::kProjectNotSaved, path, StreamIO::errInvalidData, std::wstring());
     }
-    if (error != 0)
+    if (!failure.empty())
     {
-        ReportError(FileFailureText(Ids::kProjectNotSaved, path, error, cause));
+        ReportError(failure);
         return false;
     }
     m_bModified = false;
     return true;
+}
+
+std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const StreamIO::CFileException& failure,
+                                          mode_t found)
+{
+    const unsigned reason = SaveRefusalReason(found);
+    std::wstring text = FileFailureText(Ids::kProjectNotSaved, path, failure.GetOsError(),
+                                        reason != 0 ? CStringTable::Text(reason) : failure.GetCause());
+    // The old bytes could not be written back: the file is torn, and the
+    // user must learn where the whole old project is.
+    if (!failure.GetKeptCopy().empty())
+        text += L"\n\n" + Resources::CTextFormat::Format(Ids::kProjectLeftDamaged, {failure.GetKeptCopy()});
+    return text;
 }
 
 CVersion CTerrionDoc::WriterVersion() const

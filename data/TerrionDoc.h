@@ -14,8 +14,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
+namespace StreamIO
+{
+class CFileException;
+}
 class CDocumentUi;
 class CDocumentView;
 class CProjectArchive;
@@ -61,7 +66,9 @@ public:
     bool Close();
     /// Opens the project file (or adds its series with add). An empty path
     /// asks for one. A file that cannot be read is reported and leaves the
-    /// document as it was.
+    /// document as it was. Opening a file whose last save was interrupted
+    /// while it wrote into the file offers to put back the project kept from
+    /// before that save.
     bool Open(std::wstring path, bool add);
     /// Saves to the project path, or asks for one.
     bool Save();
@@ -70,6 +77,13 @@ public:
     /// that replaces the target only when complete. A failure is reported,
     /// leaves any old file as it was and the document modified.
     bool SaveFile(const std::wstring& path);
+    /// What a failed save of path says: the file, the error number and its
+    /// cause (found: the kind of file at path, whose name is the cause for
+    /// anything but a regular file or a folder), and, when the old bytes could
+    /// not be written back, that the file may be damaged and where the old
+    /// project is kept.
+    static std::wstring SaveFailureText(const std::wstring& path, const StreamIO::CFileException& failure,
+                                        mode_t found);
     /// Writes a project archive: the whole project, or (with a selection, one
     /// byte per project series) the selected series without the original data.
     bool Write(StreamIO::CVNArchive& archive, const CTerrionData::TSelection* selection) const;
@@ -186,6 +200,9 @@ public:
 private:
     /// The save question; false when the user cancels or the save fails.
     bool QuerySave();
+    /// Asks whether to put back the project kept by an interrupted save of
+    /// path, and does so; false when that fails (reported).
+    bool OfferKeptCopy(const std::wstring& path);
     /// Appends what was read; the comment replaces the current one when
     /// replaceComment or when the current one is empty.
     void Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment);

@@ -102,15 +102,31 @@ run_ctest=(ctest --test-dir "$build" --output-on-failure -j"$((cores * 2))" --ti
 # "/" is no mount point, and a container without the rights refuse that:
 # there the case is left out, saying so; failing system calls check the same
 # messages on every machine.
+left_out=()
 own_mounts_case='TerrionDocTest.RealFullAndReadOnlyFileSystemsSayWhy'
 probe_dir=$(mktemp -d)
 if ! { unshare --mount --propagation private mount -t tmpfs -o size=64k tmpfs "$probe_dir" ||
   unshare --user --map-root-user --mount --propagation private mount -t tmpfs -o size=64k tmpfs "$probe_dir"; } \
   >/dev/null 2>&1; then
   echo "Left out $own_mounts_case: this machine lets no test mount a file system of its own"
-  run_ctest+=(-E "^${own_mounts_case//./\\.}\$")
+  left_out+=("^${own_mounts_case//./\\.}\$")
 fi
 rmdir "$probe_dir"
+# The saves onto a real SMB share (tests/share) mount one of their own:
+# smbd on the loopback address, smbnetfs through FUSE, as root. Where that
+# cannot come up (not root, no /dev/fuse, no right to mount), the program is
+# left out, saying so.
+share_case='share_tests'
+if ! bash "$root/tests/support/smb-share.sh" /dev/null true >/dev/null 2>&1; then
+  echo "Left out $share_case: this machine cannot mount an SMB share through FUSE (root and /dev/fuse are needed)"
+  left_out+=("^${share_case}\$")
+fi
+if ((${#left_out[@]} > 0)); then
+  run_ctest+=(-E "$(
+    IFS='|'
+    echo "${left_out[*]}"
+  )")
+fi
 if [[ -z "${DISPLAY:-}" ]]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${run_ctest[@]}" | tee "$build/ctest.log"
 else

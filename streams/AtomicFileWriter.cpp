@@ -2,6 +2,7 @@
 
 #include "streams/FileException.h"
 #include "streams/FileSystemCalls.h"
+#include "streams/KeptCopies.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
@@ -14,7 +15,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
-#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -27,10 +27,7 @@ namespace
 
 constexpr int kMaxLinks = 40; // as the kernel's own limit
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kSuffixLength = 6;
 constexpr std::string_view kTempEnd = ".tlsave";
-// ".", the stem's closing ".", the suffix and the end
-constexpr std::size_t kTempExtra = 2 + kSuffixLength + kTempEnd.size();
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
 std::string FolderOf(const std::string& path)
@@ -66,58 +63,29 @@ bool ResolveLinks(std::string& path)
     return false;
 }
 
-constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-std::string RandomSuffix()
+// One look through a folder: the temporary files of this target that a
+// killed writer left are removed (one a running writer still holds is
+// locked and stays), and the kept copies named by copies are gathered in
+// kept. Both sets of names are in the same folder.
+void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, std::vector<std::string>& kept)
 {
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kSuffixChars) - 2);
-    std::string suffix(kSuffixLength, 'x');
-    for (char& c : suffix)
-        c = kSuffixChars[pick(engine)];
-    return suffix;
-}
-
-// Temporary names are hidden, carry as much of the target's name as fits
-// beside the suffix (cut where no UTF-8 character is split) and end so that
-// no user's file is taken for one: ".<name>.XXXXXX.tlsave".
-std::string TempStem(const std::string& folder, const std::string& name)
-{
-    long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (nameMax <= static_cast<long>(kTempExtra))
-        nameMax = NAME_MAX;
-    std::size_t keep = std::min(name.size(), static_cast<std::size_t>(nameMax) - kTempExtra);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return "." + name.substr(0, keep) + ".";
-}
-
-std::string TempName(const std::string& folder, const std::string& stem)
-{
-    return folder + "/" + stem + RandomSuffix() + std::string(kTempEnd);
-}
-
-bool IsTempOf(std::string_view entry, const std::string& stem)
-{
-    if (entry.size() != stem.size() + kSuffixLength + kTempEnd.size() || !entry.starts_with(stem) ||
-        !entry.ends_with(kTempEnd))
-        return false;
-    const std::string_view suffix = entry.substr(stem.size(), kSuffixLength);
-    return suffix.find_first_not_of(kSuffixChars) == std::string_view::npos;
-}
-
-// A temporary file of this target that a killed writer left. One a running
-// writer still writes is locked (the writer locks it before it has a name,
-// or checks that it still has one after locking) and stays.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
-{
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = opendir(temporaries.Folder().c_str());
     if (dir == nullptr)
         return;
     const int dirFd = dirfd(dir);
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     while (const dirent* entry = readdir(dir))
     {
-        if (!IsTempOf(entry->d_name, stem))
+        if (copies.Matches(entry->d_name))
+        {
+            struct stat info
+            {
+            };
+            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+                kept.push_back(copies.Folder() + "/" + entry->d_name);
+            continue;
+        }
+        if (!temporaries.Matches(entry->d_name))
             continue;
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = openat(dirFd, entry->d_name, O_RDONLY | kFlags);
@@ -131,14 +99,30 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& stem)
         struct stat named
         {
         };
+        // A share that refuses to remove an open file gets it closed: the
+        // lock has shown that no writer holds it, and no writer opens an
+        // existing temporary file again.
+        const std::string path = temporaries.Folder() + "/" + entry->d_name;
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
             held.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
-            unlinkat(dirFd, entry->d_name, 0);
-        close(fd);
+            CFileSystemCalls::WhenFree([&] { return calls.Unlink(path.c_str()); }, &fd);
+        if (fd >= 0)
+            close(fd);
     }
     closedir(dir);
+}
+
+// Whether unnamed files can be named later: as root, or through /proc.
+bool CanNameUnnamedFiles()
+{
+    return geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+}
+
+bool HasNoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 // An unnamed file only this writer sees, in folder; -1 and errno if the
@@ -148,10 +132,74 @@ int OpenUnnamed(const std::string& folder, mode_t mode)
     return CFileSystemCalls::Current().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 }
 
+// A new file under one of names, locked; -1 and errno when none can be
+// made. Another writer's clean-up may find it before the lock: then that
+// one removes it, and this takes another name. The name is asked, not the
+// link count, which some FUSE mounts give as 0.
+int OpenNamed(const CSiblingName& names, mode_t mode, std::string& name)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt)
+    {
+        // O_EXCL with mode 0666: the kernel applies the umask (or the
+        // folder's default ACL) as for any new file.
+        name = names.New();
+        const int fd =
+            CFileSystemCalls::Current().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        const bool lost =
+            (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
+            (fstat(fd, &held) == 0 && (lstat(name.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+                                       named.st_ino != held.st_ino));
+        if (!lost)
+            return fd;
+        close(fd);
+    }
+    name.clear();
+    errno = EEXIST;
+    return -1;
+}
+
+// Syncs a folder, so that a name made in it reaches the disk; a folder that
+// cannot be synced (some file systems refuse) is left as it is.
+void SyncFolder(const std::string& folder)
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    if (const int dir = calls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); dir >= 0)
+    {
+        calls.Sync(dir);
+        close(dir);
+    }
+}
+
+void RemoveWhenFree(const std::string& path, int* held = nullptr)
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    CFileSystemCalls::WhenFree([&] { return calls.Unlink(path.c_str()); }, held);
+}
+
 std::string TemporaryFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
     return tmp != nullptr && *tmp == '/' ? tmp : P_tmpdir;
+}
+
+// Whether fd's file system stores extended attributes. Asked of one name:
+// listing them takes seconds on some shares (smbnetfs), which then lose the
+// connection and every file open on it, while asking for one is answered
+// at once.
+bool StoresAttributes(int fd)
+{
+    return CFileSystemCalls::Current().GetAttribute(fd, "user.TerrionLink", nullptr, 0) >= 0 ||
+           (errno != ENOTSUP && errno != ENOSYS);
 }
 
 // The names of fd's extended attributes; false when they cannot be read.
@@ -159,14 +207,15 @@ std::string TemporaryFolder()
 bool ListAttributes(int fd, std::vector<std::string>& names)
 {
     names.clear();
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     std::vector<char> list;
     for (;;)
     {
-        const ssize_t size = flistxattr(fd, nullptr, 0);
+        const ssize_t size = calls.ListAttributes(fd, nullptr, 0);
         if (size < 0)
             return errno == ENOTSUP || errno == ENOSYS;
         list.resize(static_cast<std::size_t>(size));
-        const ssize_t got = flistxattr(fd, list.data(), list.size());
+        const ssize_t got = calls.ListAttributes(fd, list.data(), list.size());
         if (got >= 0)
         {
             list.resize(static_cast<std::size_t>(got));
@@ -188,13 +237,14 @@ bool ListAttributes(int fd, std::vector<std::string>& names)
 // The value of an extended attribute; false when it cannot be read.
 bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value)
 {
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     for (;;)
     {
-        const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+        const ssize_t size = calls.GetAttribute(fd, name.c_str(), nullptr, 0);
         if (size < 0)
             return false;
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+        const ssize_t got = calls.GetAttribute(fd, name.c_str(), value.data(), value.size());
         if (got >= 0)
         {
             value.resize(static_cast<std::size_t>(got));
@@ -243,11 +293,6 @@ int CopyFile(int from, int to, off_t size)
     return 0;
 }
 
-bool IsUnsupported(int error)
-{
-    return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
-}
-
 } // namespace
 
 CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundType) : m_targetName(target)
@@ -275,32 +320,42 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
         // Write access is asked of the file itself: a folder the user may
         // write gives no right to replace a file the user may not.
         m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
-        m_oldReadable = m_targetFd >= 0;
         if (m_targetFd < 0 && errno == EACCES)
+        {
+            m_readError = EACCES;
             m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        }
         if (m_targetFd < 0 || fstat(m_targetFd, &old) != 0)
             Fail(errno);
         if (foundType != nullptr)
             *foundType = old.st_mode & S_IFMT;
         if (!S_ISREG(old.st_mode)) // it changed since the look above
             Fail(0);
-        m_oldSize = old.st_size;
+        m_exists = true;
     }
     else if (errno != ENOENT)
         Fail(errno);
 
-    m_stem = TempStem(m_folder, NameOf(m_target));
-    RemoveStaleTemporaries(m_folder, m_stem);
+    m_temporaries = CSiblingName(m_folder, NameOf(m_target), ".", "", kTempEnd);
+    m_copies.emplace(m_target);
+    SweepFolder(*m_temporaries, m_copies->Beside(), m_earlierCopies);
     if (const int error = MakeTemporary(); error != 0)
     {
-        if (m_targetFd < 0)
+        if (!m_exists)
             Fail(error);
         m_inPlace = true; // the folder takes no new file; the old one is writable
     }
-    else if (m_targetFd >= 0)
+    else if (m_exists)
         m_inPlace = !KeepsIdentity(old);
     if (m_inPlace && m_fd < 0)
         MakeStaging();
+    if (!m_inPlace && m_targetFd >= 0)
+    {
+        // A FUSE mount hides a file that is still open by renaming it, and
+        // a share refuses to replace it: nothing holds it at the rename.
+        close(m_targetFd);
+        m_targetFd = -1;
+    }
 }
 
 CAtomicFileWriter::~CAtomicFileWriter()
@@ -316,7 +371,7 @@ int CAtomicFileWriter::MakeTemporary()
     // a crash left. It is named through /proc where the process lacks the
     // capability linkat's AT_EMPTY_PATH asks for: without /proc, a named
     // file from the start.
-    if (geteuid() == 0 || access("/proc/self/fd", X_OK) == 0)
+    if (CanNameUnnamedFiles())
     {
         m_fd = OpenUnnamed(m_folder, 0666);
         if (m_fd >= 0)
@@ -325,43 +380,15 @@ int CAtomicFileWriter::MakeTemporary()
             flock(m_fd, LOCK_EX | LOCK_NB);
             return 0;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (!HasNoUnnamedFiles(errno))
             return errno;
     }
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt)
-    {
-        // O_EXCL with mode 0666: the kernel applies the umask (or the
-        // folder's default ACL) as for any new file.
-        const std::string name = TempName(m_folder, m_stem);
-        const int fd =
-            CFileSystemCalls::Current().Open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return errno;
-        // Another writer's clean-up may have found it before the lock: then
-        // that one removes it, and this writer takes another name. The name
-        // is asked, not the link count, which some FUSE mounts give as 0.
-        struct stat held
-        {
-        };
-        struct stat named
-        {
-        };
-        const bool lost =
-            (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) ||
-            (fstat(fd, &held) == 0 && (lstat(name.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
-                                       named.st_ino != held.st_ino));
-        if (lost)
-        {
-            close(fd);
-            continue;
-        }
-        m_fd = fd;
-        m_temp = name;
-        return 0;
-    }
-    return EEXIST;
+    std::string name;
+    m_fd = OpenNamed(*m_temporaries, 0666, name);
+    if (m_fd < 0)
+        return errno;
+    m_temp = name;
+    return 0;
 }
 
 bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
@@ -384,17 +411,26 @@ bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
         return false;
     if (fstat(m_fd, &made) != 0)
         return false;
-    if ((made.st_mode & 07777) != (old.st_mode & 07777))
-        calls.ChangeMode(m_fd, old.st_mode & 07777);
-    return fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
-           (made.st_mode & 07777) == (old.st_mode & 07777);
+    // A mode the file system does not keep (a share shows modes made up
+    // from DOS flags: the chmod succeeds and changes nothing) is no part of
+    // what the file is.
+    const mode_t before = made.st_mode & 07777;
+    const bool modeChanged =
+        before != (old.st_mode & 07777) && calls.ChangeMode(m_fd, old.st_mode & 07777) == 0;
+    if (fstat(m_fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+        return false;
+    return (made.st_mode & 07777) == (old.st_mode & 07777) ||
+           (modeChanged && (made.st_mode & 07777) == before);
 }
 
 bool CAtomicFileWriter::CopyAttributes()
 {
     // Every attribute the old file has (its ACL among them, as
     // system.posix_acl_access), and none it has not (one the folder's
-    // default ACL gave the new file).
+    // default ACL gave the new file). A file system that stores neither
+    // (a share, sshfs, FAT) has none to keep, whatever a listing answers.
+    if (!StoresAttributes(m_targetFd))
+        return true;
     std::vector<std::string> oldNames;
     std::vector<std::string> newNames;
     if (!ListAttributes(m_targetFd, oldNames) || !ListAttributes(m_fd, newNames))
@@ -425,47 +461,9 @@ void CAtomicFileWriter::MakeStaging()
     m_inMemory = m_fd < 0;
 }
 
-void CAtomicFileWriter::MakeBackup()
-{
-    if (!m_oldReadable || m_oldSize == 0)
-        return;
-    m_backupFd = OpenUnnamed(m_folder, 0600);
-    if (m_backupFd < 0)
-        m_backupFd = OpenUnnamed(TemporaryFolder(), 0600);
-    if (m_backupFd >= 0)
-    {
-        if (CopyFile(m_targetFd, m_backupFd, m_oldSize) == 0)
-            return;
-        close(m_backupFd);
-        m_backupFd = -1;
-    }
-    try
-    {
-        m_backup.resize(static_cast<std::size_t>(m_oldSize));
-        for (std::size_t at = 0; at < m_backup.size();)
-        {
-            const ssize_t n =
-                pread(m_targetFd, m_backup.data() + at, m_backup.size() - at, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                m_backup.clear();
-                return;
-            }
-            at += static_cast<std::size_t>(n);
-        }
-        m_backupInMemory = true;
-    }
-    catch (const std::bad_alloc&)
-    {
-        m_backup.clear(); // written without a way back
-    }
-}
-
 void CAtomicFileWriter::Discard()
 {
-    for (int* fd : {&m_fd, &m_targetFd, &m_backupFd})
+    for (int* fd : {&m_fd, &m_targetFd, &m_keptFd})
     {
         if (*fd >= 0)
             close(*fd);
@@ -473,11 +471,10 @@ void CAtomicFileWriter::Discard()
     }
     if (!m_temp.empty())
     {
-        unlink(m_temp.c_str());
+        RemoveWhenFree(m_temp);
         m_temp.clear();
     }
     m_memory.clear();
-    m_backup.clear();
 }
 
 void CAtomicFileWriter::Fail(int posixError)
@@ -519,6 +516,7 @@ void CAtomicFileWriter::Commit()
         CommitByRename();
     m_committed = true;
     Discard();
+    RemoveEarlierCopies();
 }
 
 void CAtomicFileWriter::CommitByRename()
@@ -532,13 +530,13 @@ void CAtomicFileWriter::CommitByRename()
         // A new file takes its name at once; one that replaces another gets
         // a name beside it just before the rename, the one moment a crash
         // can leave a temporary file (the next writer removes it).
-        if (m_targetFd < 0 && calls.Link(m_fd, m_target.c_str()) == 0)
+        if (!m_exists && calls.Link(m_fd, m_target.c_str()) == 0)
             published = true;
-        else if (m_targetFd < 0 && errno != EEXIST)
+        else if (!m_exists && errno != EEXIST)
             Fail(errno);
         for (int attempt = 0; !published && m_temp.empty() && attempt < kNameAttempts; ++attempt)
         {
-            const std::string name = TempName(m_folder, m_stem);
+            const std::string name = m_temporaries->New();
             if (calls.Link(m_fd, name.c_str()) == 0)
                 m_temp = name;
             else if (errno != EEXIST)
@@ -547,46 +545,123 @@ void CAtomicFileWriter::CommitByRename()
         if (!published && m_temp.empty())
             Fail(EEXIST);
     }
-    // The descriptor, and with it the lock, stays until the rename is done.
-    if (!published && calls.Rename(m_temp.c_str(), m_target.c_str()) != 0)
+    // The descriptor, and with it the lock, stays until the rename is done,
+    // unless a share will not rename an open file.
+    if (!published && CFileSystemCalls::WhenFree(
+                          [&] { return calls.Rename(m_temp.c_str(), m_target.c_str()); }, &m_fd) != 0)
         Fail(errno);
     m_temp.clear();
-    // The name itself reaches the disk with the folder; a folder that
-    // cannot be synced (some file systems refuse) leaves the file written.
-    if (const int dir = calls.Open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); dir >= 0)
-    {
-        calls.Sync(dir);
-        close(dir);
-    }
+    // The name itself reaches the disk with the folder.
+    SyncFolder(m_folder);
 }
 
 void CAtomicFileWriter::CommitInPlace()
 {
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
-    // The room first: a full disk or quota refuses here, before any old
-    // byte is overwritten. A file system that cannot reserve without
-    // growing the file grows it with zeros past the old end instead (cut
-    // back on failure); one that cannot do that either is written unreserved.
-    if (calls.Reserve(m_targetFd, m_size) != 0)
+    struct stat old
     {
-        if (!IsUnsupported(errno))
-            Fail(errno);
-        if (m_size > m_oldSize)
-        {
-            const int error = posix_fallocate(m_targetFd, m_oldSize, m_size - m_oldSize);
-            if (error != 0 && !IsUnsupported(error))
-            {
-                calls.Truncate(m_targetFd, m_oldSize);
-                Fail(error);
-            }
-        }
-    }
-    MakeBackup();
+    };
+    if (fstat(m_targetFd, &old) != 0)
+        Fail(errno);
+    m_oldSize = old.st_size;
+    m_oldMode = old.st_mode & 0777;
+    // The room first: a full disk or quota refuses here, before any old
+    // byte is overwritten. Whatever else refuses the reservation (no
+    // fallocate, as on sshfs; EBADF from a share) leaves the write
+    // unreserved: the file is never grown with zeros to reserve it.
+    if (calls.Reserve(m_targetFd, m_size) != 0 && (errno == ENOSPC || errno == EDQUOT))
+        Fail(errno);
+    if (const int error = KeepOldContent(); error != 0)
+        Fail(error);
     if (const int error = WriteIntoTarget(); error != 0)
     {
-        RestoreTarget();
+        if (RestoreTarget() != 0 && !m_keptCopy.empty())
+        {
+            // The old content is only in the kept copy now: it stays, and
+            // the message says where.
+            const std::wstring copy = CTextCodec::FromFileName(m_keptCopy);
+            m_keptCopy.clear();
+            Discard();
+            CFileException failure(Win32ErrorFromErrno(error), m_targetName, error);
+            failure.SetKeptCopy(copy);
+            throw failure;
+        }
+        RemoveKeptCopy();
         Fail(error);
     }
+    RemoveKeptCopy();
+}
+
+int CAtomicFileWriter::KeepOldContent()
+{
+    // Nothing to keep in an empty file; a file that cannot be read cannot
+    // be kept, so it is not overwritten either.
+    if (m_oldSize == 0)
+        return 0;
+    if (m_readError != 0)
+        return m_readError;
+    if (MakeKeptCopy(m_copies->Beside(), *m_temporaries) == 0)
+        return 0;
+    if (!CKeptCopies::MakeStateFolder())
+        return errno;
+    return MakeKeptCopy(m_copies->InStateFolder(), m_copies->UnfinishedInStateFolder());
+}
+
+int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingName& unfinished)
+{
+    // The copy is written and synced unnamed, or under a temporary name,
+    // and takes its name only then: a kept copy is always whole.
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    int fd = -1;
+    std::string temp;
+    if (CanNameUnnamedFiles())
+    {
+        fd = OpenUnnamed(names.Folder(), 0600);
+        if (fd < 0 && !HasNoUnnamedFiles(errno))
+            return errno;
+    }
+    if (fd < 0 && (fd = OpenNamed(unfinished, 0600, temp)) < 0)
+        return errno;
+    int error = CopyFile(m_targetFd, fd, m_oldSize);
+    if (error == 0) // those who could read the old file may read its copy
+        calls.ChangeMode(fd, m_oldMode);
+    if (error == 0 && calls.Sync(fd) != 0)
+        error = errno;
+    std::string name;
+    for (int attempt = 0; error == 0 && name.empty() && attempt < kNameAttempts; ++attempt)
+    {
+        const std::string candidate = names.New();
+        const int named = temp.empty()
+                              ? calls.Link(fd, candidate.c_str())
+                              : CFileSystemCalls::WhenFree(
+                                    [&] { return calls.Rename(temp.c_str(), candidate.c_str()); }, &fd);
+        if (named == 0)
+            name = candidate;
+        else if (errno != EEXIST)
+            error = errno;
+    }
+    if (error == 0 && name.empty())
+        error = EEXIST;
+    if (error != 0)
+    {
+        if (fd >= 0)
+            close(fd);
+        if (!temp.empty())
+            RemoveWhenFree(temp);
+        return error;
+    }
+    SyncFolder(names.Folder());
+    m_keptFd = fd;
+    m_keptCopy = name;
+    return 0;
+}
+
+void CAtomicFileWriter::RemoveKeptCopy()
+{
+    if (m_keptCopy.empty())
+        return;
+    RemoveWhenFree(m_keptCopy, &m_keptFd);
+    m_keptCopy.clear();
 }
 
 int CAtomicFileWriter::WriteIntoTarget()
@@ -605,17 +680,30 @@ int CAtomicFileWriter::WriteIntoTarget()
     return error;
 }
 
-void CAtomicFileWriter::RestoreTarget()
+int CAtomicFileWriter::RestoreTarget()
 {
-    // The old bytes go back where they were; without a copy of them (a
-    // file the user may write but not read) the old length at least.
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
-    if (m_backupFd >= 0)
-        CopyFile(m_backupFd, m_targetFd, m_oldSize);
-    else if (m_backupInMemory && lseek(m_targetFd, 0, SEEK_SET) == 0)
-        WriteAll(m_targetFd, m_backup.data(), m_backup.size());
-    calls.Truncate(m_targetFd, m_oldSize);
-    calls.Sync(m_targetFd);
+    if (!m_keptCopy.empty() && m_keptFd < 0) // closed for a share's rename
+        m_keptFd = open(m_keptCopy.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (!m_keptCopy.empty() && m_keptFd < 0)
+        return errno;
+    int error = m_keptCopy.empty() ? 0 : CopyFile(m_keptFd, m_targetFd, m_oldSize);
+    if (error == 0 && calls.Truncate(m_targetFd, m_oldSize) != 0)
+        error = errno;
+    if (error == 0 && calls.Sync(m_targetFd) != 0)
+        error = errno;
+    return error;
+}
+
+void CAtomicFileWriter::RemoveEarlierCopies()
+{
+    // Those beside the target were found by the constructor's look through
+    // the folder; the state folder is looked through here, its unfinished
+    // copies that a killed writer left going too.
+    SweepFolder(m_copies->UnfinishedInStateFolder(), m_copies->InStateFolder(), m_earlierCopies);
+    for (const std::string& copy : m_earlierCopies)
+        RemoveWhenFree(copy);
+    m_earlierCopies.clear();
 }
 
 int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes)
@@ -629,6 +717,49 @@ int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std
     }
     catch (const CFileException& e)
     {
+        return e.GetOsError();
+    }
+}
+
+std::vector<std::wstring> CAtomicFileWriter::FindKeptCopies(const std::wstring& target)
+{
+    std::string path = CTextCodec::ToFileName(target);
+    if (path.empty() || !ResolveLinks(path))
+        return {};
+    std::vector<std::wstring> copies;
+    for (const std::string& copy : CKeptCopies(path).Find())
+        copies.push_back(CTextCodec::FromFileName(copy));
+    return copies;
+}
+
+int CAtomicFileWriter::PutBackKeptCopy(const std::wstring& target, const std::wstring& copy)
+{
+    const std::string copyPath = CTextCodec::ToFileName(copy);
+    const int fd = open(copyPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Win32ErrorFromErrno(errno);
+    try
+    {
+        CAtomicFileWriter writer(target);
+        std::vector<std::uint8_t> block(kCopyBlock);
+        for (;;)
+        {
+            const ssize_t n = read(fd, block.data(), block.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                CFileException::ThrowOsError(Win32ErrorFromErrno(errno), copy, errno);
+            if (n == 0)
+                break;
+            writer.Write(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)));
+        }
+        writer.Commit();
+        close(fd);
+        return 0;
+    }
+    catch (const CFileException& e)
+    {
+        close(fd);
         return e.GetOsError();
     }
 }

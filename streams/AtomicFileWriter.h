@@ -8,18 +8,25 @@
 // either the old or the new file is there, never a piece. Otherwise (a
 // second hard link, another user's file, a folder that takes no new file,
 // attributes that cannot be copied) the data is collected first and Commit
-// writes it into the existing file, after reserving the room it needs, and
-// writes the old bytes back if writing the new ones fails. A link is
-// followed: the file it names is written and the link stays. A file the
-// user may not write is refused, whoever owns its folder; so is a name that
-// is no regular file. A new file gets the permissions any new file gets.
-// Whatever goes wrong, no temporary file is left; one a crash left beside
-// the target is removed by the next writer of that target, unless another
-// writer still holds it. The calls that change files go through
-// CFileSystemCalls, where tests make them fail.
+// writes it into the existing file, after reserving the room it needs and
+// only once the old content is on the disk under a name of its own (a kept
+// copy, see CKeptCopies), which goes once the new content is on the disk:
+// a crash mid-write leaves the file torn but its old content kept. A failed
+// write puts the old bytes back. A link is followed: the file it names is
+// written and the link stays. A file the user may not write is refused,
+// whoever owns its folder; so is a name that is no regular file. A new file
+// gets the permissions any new file gets. Whatever goes wrong, no temporary
+// file is left; one a crash left beside the target is removed by the next
+// writer of that target, unless another writer still holds it, and every
+// successful Commit removes the kept copies of its target. The calls that
+// change files go through CFileSystemCalls, where tests make them fail.
+
+#include "streams/KeptCopies.h"
+#include "streams/SiblingName.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <sys/stat.h>
@@ -53,24 +60,39 @@ public:
     void Write(std::span<const std::uint8_t> bytes);
     /// Makes the new content the target's; throws CFileException, and then
     /// the target is as it was (see the file's note) and no temporary file
-    /// is left.
+    /// is left; where the old bytes could not be put back into the file, the
+    /// exception names the kept copy that holds them (GetKeptCopy).
     void Commit();
 
     /// Writes bytes as the whole new content of target. Returns 0, or the
     /// Win32 code of the failure (the target then is as it was).
     static int WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes);
 
+    /// The copies of target's old content that interrupted saves left
+    /// behind (links resolved), the newest first; empty when there are none.
+    static std::vector<std::wstring> FindKeptCopies(const std::wstring& target);
+    /// Makes copy, one of FindKeptCopies' answers, target's content again,
+    /// as a save does; a successful save removes every kept copy of the
+    /// target. Returns 0, or the Win32 code of the failure.
+    static int PutBackKeptCopy(const std::wstring& target, const std::wstring& copy);
+
 private:
     int MakeTemporary();
     bool KeepsIdentity(const struct stat& old);
     bool CopyAttributes();
     void MakeStaging();
-    void MakeBackup();
     void CommitByRename();
     void CommitInPlace();
+    /// Writes the old content to a kept copy; 0 or the errno value.
+    int KeepOldContent();
+    int MakeKeptCopy(const CSiblingName& names, const CSiblingName& unfinished);
+    void RemoveKeptCopy();
     /// Copies the new content into the target; 0 or the errno value.
     int WriteIntoTarget();
-    void RestoreTarget();
+    /// Puts the old content back from the kept copy; 0 or the errno value.
+    int RestoreTarget();
+    /// Removes the kept copies that earlier saves of the target left.
+    void RemoveEarlierCopies();
     void Discard();
     /// Discards everything and throws the error.
     [[noreturn]] void Fail(int posixError);
@@ -78,19 +100,22 @@ private:
     std::wstring m_targetName;
     std::string m_target; ///< UTF-8 paths for the system calls
     std::string m_folder;
-    std::string m_stem; ///< the start of this target's temporary names
-    std::string m_temp; ///< a named temporary file of ours, if any
-    int m_fd = -1;      ///< the new content (a temporary file), or -1
+    std::optional<CSiblingName> m_temporaries; ///< names of this target's temporary files
+    std::optional<CKeptCopies> m_copies;       ///< names of its kept copies
+    std::string m_temp;                        ///< a named temporary file of ours, if any
+    int m_fd = -1;                             ///< the new content (a temporary file), or -1
     bool m_unnamed = false;
     std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
     bool m_inMemory = false;
-    off_t m_size = 0;    ///< bytes written
-    int m_targetFd = -1; ///< the existing target, or -1 for a new file
+    off_t m_size = 0;      ///< bytes written
+    bool m_exists = false; ///< whether the target was there
+    int m_targetFd = -1;   ///< the existing target while it is needed, or -1
     off_t m_oldSize = 0;
-    bool m_oldReadable = false;
-    int m_backupFd = -1; ///< the old content while it is overwritten
-    std::vector<std::uint8_t> m_backup;
-    bool m_backupInMemory = false;
+    mode_t m_oldMode = 0;
+    int m_readError = 0;                      ///< why the old content cannot be read, 0 if it can
+    std::vector<std::string> m_earlierCopies; ///< kept copies found beside the target
+    std::string m_keptCopy;                   ///< the old content while it is overwritten
+    int m_keptFd = -1;
     bool m_inPlace = false;
     bool m_committed = false;
 };

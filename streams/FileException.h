@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace StreamIO
 {
@@ -25,6 +26,10 @@ public:
     std::wstring GetCause() const;
     /// The name of the stream that threw, as it was opened.
     const std::wstring& GetFileName() const { return m_strFileName; }
+    /// Where the file's old content is kept when a failed save could not
+    /// put it back into the file; empty otherwise.
+    const std::wstring& GetKeptCopy() const { return m_strKeptCopy; }
+    void SetKeptCopy(std::wstring path) { m_strKeptCopy = std::move(path); }
 
     /// Throws a CFileException for osError; an osError of 0 throws nothing.
     static void ThrowOsError(int osError, const std::wstring& fileName, int systemError = 0);
@@ -33,6 +38,7 @@ private:
     int m_nOsError;
     int m_nSystemError;
     std::wstring m_strFileName;
+    std::wstring m_strKeptCopy;
 };
 
 } // namespace StreamIO

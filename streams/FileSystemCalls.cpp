@@ -1,11 +1,13 @@
 #include "streams/FileSystemCalls.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace StreamIO
@@ -77,6 +79,50 @@ int CFileSystemCalls::Link(int fd, const char* path) const
     if (errno != ENOENT && errno != EPERM)
         return -1;
     return ::linkat(AT_FDCWD, ProcPathOf(fd).c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int CFileSystemCalls::Unlink(const char* path) const
+{
+    return ::unlink(path);
+}
+
+ssize_t CFileSystemCalls::ListAttributes(int fd, char* list, std::size_t size) const
+{
+    return ::flistxattr(fd, list, size);
+}
+
+ssize_t CFileSystemCalls::GetAttribute(int fd, const char* name, void* value, std::size_t size) const
+{
+    return ::fgetxattr(fd, name, value, size);
+}
+
+long CFileSystemCalls::NameMax(const char* folder) const
+{
+    return ::pathconf(folder, _PC_NAME_MAX);
+}
+
+int CFileSystemCalls::WhenFree(const std::function<int()>& call, int* held)
+{
+    if (call() == 0)
+        return 0;
+    // The first try again comes at once after the close: a local share
+    // lets go of a closed file at once, a FUSE one soon after.
+    constexpr int kWaitsMs[] = {0, 5, 10, 20, 40, 80, 160};
+    for (const int wait : kWaitsMs)
+    {
+        if (errno != EBUSY)
+            return -1;
+        if (held != nullptr && *held >= 0)
+        {
+            ::close(*held);
+            *held = -1;
+        }
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        if (call() == 0)
+            return 0;
+    }
+    return -1;
 }
 
 int CFileSystemCalls::OpenWithoutWaiting(const char* path, int flags, mode_t mode) const

@@ -1,14 +1,14 @@
 #pragma once
 // The system calls that put a file's bytes on the disk: open, write, sync,
 // and what the file writer does to a file's name, size, mode, owner and
-// attributes. The file writer and the file stream make them through the set
-// in use, which is the system's own unless a test has put in one that fails
-// as a full, read-only or FAT disk does, or stops the program at a chosen
-// call as a crash would. No test could bring such a disk about otherwise
-// where it may not mount a file system of its own (a chroot, a container).
+// attributes, and asks of them (attributes, the folder's name limit). The file writer and the file stream
+// make them through the set in use, which is the system's own unless a test has put in one that fails as a
+// full, read-only or FAT disk does, or stops the program at a chosen call as a crash would. No test could
+// bring such a disk about otherwise where it may not mount a file system of its own (a chroot, a container).
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <sys/types.h>
 
 namespace StreamIO
@@ -37,6 +37,21 @@ public:
     virtual int Reserve(int fd, off_t length) const;
     /// Gives the unnamed file fd (O_TMPFILE) the name path, as linkat(2).
     virtual int Link(int fd, const char* path) const;
+    /// As unlink(2).
+    virtual int Unlink(const char* path) const;
+    /// As flistxattr(2) and fgetxattr(2).
+    virtual ssize_t ListAttributes(int fd, char* list, std::size_t size) const;
+    virtual ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) const;
+    /// The longest name, in bytes, the folder reports it takes
+    /// (pathconf(3) _PC_NAME_MAX); -1 when it reports none.
+    virtual long NameMax(const char* folder) const;
+
+    /// Makes call (a rename or an unlink of a file of ours) where a share
+    /// with Windows semantics refuses it while the file is open (EBUSY):
+    /// closes *held (set to -1) if it is open and tries again a few times,
+    /// waiting a little longer each time (0.3 s in all), since a FUSE mount
+    /// may release a closed file a moment later. 0, or -1 and errno.
+    static int WhenFree(const std::function<int()>& call, int* held = nullptr);
 
     /// Opens as Open does, but a named pipe, socket or device never makes
     /// the open wait (O_NONBLOCK); a regular file that another process

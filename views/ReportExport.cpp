@@ -4,6 +4,7 @@
 #include "export/ExportFileName.h"
 #include "export/ExportProgress.h"
 #include "platform/ClipboardData.h"
+#include "resources/FileFailureText.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextFormat.h"
@@ -160,10 +161,10 @@ bool CReportExport::WriteOneFile(const CTerrionDoc& doc, const TIncluded& includ
         file.Write(bytes);
         file.Commit();
     }
-    catch (const StreamIO::CFileException&)
+    catch (const StreamIO::CFileException& e)
     {
         if (ui)
-            ui->ShowMessage(Resources::NMessageKind::Error, FileFailedMessage(path));
+            ui->ShowMessage(Resources::NMessageKind::Error, FileFailedMessage(path, e));
         return false;
     }
     return true;
@@ -189,12 +190,19 @@ int CReportExport::WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& i
             std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
             AppendUtf16Le(report, bytes);
             ++begun; // a failed file's number is not used again
-            if (WriteWholeFile(name, bytes))
+            std::wstring message;
+            try
             {
+                WriteWholeFile(name, bytes);
                 ++written;
                 break;
             }
-            const auto answer = ui ? ui->AskFileFailed(FileFailedMessage(path)) : CReportExportUi::FILE_ABORT;
+            catch (const StreamIO::CFileException& e)
+            {
+                // the numbered file, which the cause is about
+                message = FileFailedMessage(name, e);
+            }
+            const auto answer = ui ? ui->AskFileFailed(message) : CReportExportUi::FILE_ABORT;
             if (answer == CReportExportUi::FILE_ABORT)
                 return written;
             if (answer == CReportExportUi::FILE_IGNORE)
@@ -246,9 +254,11 @@ void CReportExport::PutClipboardText(const std::wstring& text, Platform::CClipbo
     data.Set(Platform::CClipboardData::kUnicodeText, ClipboardBytes(text));
 }
 
-std::wstring CReportExport::FileFailedMessage(const std::wstring& path)
+std::wstring CReportExport::FileFailedMessage(const std::wstring& path,
+                                              const StreamIO::CFileException& failure)
 {
-    return Resources::CStringTable::Text(Resources::Ids::kCannotCreateFile) + L" " + path + L"!";
+    return Resources::CFileFailureText::Format(Resources::Ids::kCannotCreateFile, path, failure.GetOsError(),
+                                               failure.GetCause());
 }
 
 void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out)
@@ -261,7 +271,10 @@ void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uin
     }
 }
 
-bool CReportExport::WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+void CReportExport::WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
 {
-    return StreamIO::CAtomicFileWriter::WriteFile(path, bytes) == 0;
+    // The writer itself, not its WriteFile, whose number alone loses the cause.
+    StreamIO::CAtomicFileWriter file(path);
+    file.Write(bytes);
+    file.Commit();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class CReportExportUi;
 namespace Platform
 {
 class CClipboardData;
+}
+namespace StreamIO
+{
+class CFileException;
 }
 
 class CReportExport
@@ -60,13 +65,14 @@ public:
     /// puts there in other formats.
     static void PutClipboardText(const std::wstring& text, Platform::CClipboardData& data);
 
-    /// The message of a file that cannot be created: "<text> <path>!".
-    static std::wstring FileFailedMessage(const std::wstring& path);
+    /// The message of an export file that cannot be written, as a project's
+    /// says it: the heading, path, the error number and the system's words
+    /// for the cause.
+    static std::wstring FileFailedMessage(const std::wstring& path, const StreamIO::CFileException& failure);
+    /// Writes bytes as the whole new content of path (through a temporary
+    /// file beside it); throws CFileException, and then path is as it was.
+    static void WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
     /// UTF-16LE code units of text (characters past U+FFFF as surrogate
     /// pairs; a lone surrogate stays, as the project archive keeps it).
     static void AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out);
-
-private:
-    /// Writes bytes to a new file beside path and renames it over path.
-    static bool WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
 };

@@ -9,7 +9,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextFormat.h"
-#include "streams/AtomicFileWriter.h"
+#include "streams/FileException.h"
 #include "views/GraphicExportGrid.h"
 #include "views/ReportExport.h"
 #include "views/ReportExportUi.h"
@@ -232,11 +232,14 @@ private:
         if (!picture.EncodeToMemory(raw, size, ImageTypeOf(m_request.format)))
             return Notice(Ids::kExportEncodingFailed);
         const std::unique_ptr<std::uint8_t, SFreeBuffer> bytes(raw);
-        if (StreamIO::CAtomicFileWriter::WriteFile(path, std::span<const std::uint8_t>(bytes.get(), size)) !=
-            0)
+        try
+        {
+            CReportExport::WriteWholeFile(path, std::span<const std::uint8_t>(bytes.get(), size));
+        }
+        catch (const StreamIO::CFileException& e)
         {
             if (m_ui)
-                m_ui->ShowMessage(Resources::NMessageKind::Error, CReportExport::FileFailedMessage(path));
+                m_ui->ShowMessage(Resources::NMessageKind::Error, CReportExport::FileFailedMessage(path, e));
             return false;
         }
         return true;

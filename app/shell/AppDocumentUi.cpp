@@ -35,6 +35,13 @@ CDocumentUi::NAnswer CAppDocumentUi::AskSaveChanges(const std::wstring& question
     }
 }
 
+bool CAppDocumentUi::AskYesNo(const std::wstring& question)
+{
+    // A warning: what it offers overwrites a file.
+    return m_prompts.Ask(m_owner, question, CUserPrompts::buttonsYesNo, CUserPrompts::iconExclamation) ==
+           CUserPrompts::answerYes;
+}
+
 void CAppDocumentUi::ShowMessage(Resources::NMessageKind kind, const std::wstring& text)
 {
     // Failures and refusals carry the exclamation icon; only a fatal error the error icon.

@@ -25,6 +25,7 @@ public:
     void SetClipboardWatch(CClipboardWatch* watch) { m_clipboardWatch = watch; }
 
     NAnswer AskSaveChanges(const std::wstring& question) override;
+    bool AskYesNo(const std::wstring& question) override;
     void ShowMessage(Resources::NMessageKind kind, const std::wstring& text) override;
     bool ChooseOpenPath(const SFileDialog& dialog, std::wstring* path) override;
     bool ChooseSavePath(const SFileDialog& dialog, std::wstring* path) override;

@@ -223,6 +223,51 @@ wxString FirstLines(const wxString& text, int width, int lines, const CTextWrap:
     return text.substr(0, end) + kEllipsis;
 }
 
+/// Where the end of text that the lines hold after lead (the ellipsis or
+/// nothing) begins, never before from: at a word's start where the end
+/// holds more than one word, inside a word where it is one.
+std::size_t LastLinesStart(const wxString& text, std::size_t from, const wxString& lead, int width, int lines,
+                           const CTextWrap::TMeasure& measure)
+{
+    const std::size_t length = text.length();
+    const std::size_t kept = LargestThatHolds(
+        length - from, [&](std::size_t k)
+        { return LineCount(CTextWrap::Wrap(lead + text.substr(length - k), width, measure)) <= lines; });
+    std::size_t start = length - kept;
+    if (start == from || IsBreak(text[start - 1]))
+        return start;
+    std::size_t next = start;
+    while (next < length && !IsBreak(text[next]))
+        ++next;
+    while (next < length && IsBreak(text[next]))
+        ++next;
+    return next < length ? next : start;
+}
+
+/// The text cut inside to fit in lines: its last paragraph (what a
+/// question asks, the cause of an error) kept whole and as many of its
+/// first lines as the room left holds, the ellipsis ending them; where the
+/// last paragraph alone leaves no room, the first line and as much of the
+/// text's end as fits, or the end alone on one line.
+wxString CutInside(wxString text, int width, int lines, const CTextWrap::TMeasure& measure)
+{
+    while (!text.empty() && IsBreak(text.Last()))
+        text.RemoveLast();
+    const std::size_t lastBreak = text.find_last_of(L'\n');
+    const std::size_t lastStart = lastBreak == wxString::npos ? 0 : lastBreak + 1;
+    const wxString last = text.substr(lastStart);
+    const int lastLines = LineCount(CTextWrap::Wrap(last, width, measure));
+    if (lastStart > 0 && lastLines < lines)
+        return FirstLines(text.substr(0, lastBreak), width, lines - lastLines, measure) + L"\n" + last;
+    if (lines < 2)
+        return kEllipsis + text.substr(LastLinesStart(text, lastStart, kEllipsis, width, 1, measure));
+    const wxString first = FirstLines(text, width, 1, measure);
+    const std::size_t firstKept = first.length() - kEllipsis.length();
+    return first + L"\n" +
+           text.substr(
+               LastLinesStart(text, std::max(lastStart, firstKept), wxString(), width, lines - 1, measure));
+}
+
 /// The width GTK's box wraps prose at with font; a wide one where the
 /// font cannot be read.
 int BoxProseWidth(const wxFont& font)
@@ -271,7 +316,7 @@ wxString CMessageFit::Fit(const wxString& text, int proseWidth, int runWidth, in
         return box.BreakRuns(Capped(text, runs, kept));
     }
     // Too long even so: each wide run keeps what one line holds, and the
-    // text what the lines hold from its start. Where the lines kept leave
+    // text gives up lines inside, its end kept. Where the lines kept leave
     // out the run that widens the box, the box wraps them narrower.
     const std::size_t kept =
         LargestThatHolds(longest,
@@ -283,10 +328,10 @@ wxString CMessageFit::Fit(const wxString& text, int proseWidth, int runWidth, in
                          });
     const wxString capped = Capped(text, runs, kept);
     const int width = box.LineWidth(capped);
-    wxString first = FirstLines(capped, width, box.lines, measure);
-    if (box.LineWidth(first) < width)
-        first = FirstLines(capped, box.proseWidth, box.lines, measure);
-    return box.BreakRuns(first);
+    wxString cut = CutInside(capped, width, box.lines, measure);
+    if (box.LineWidth(cut) < width)
+        cut = CutInside(capped, box.proseWidth, box.lines, measure);
+    return box.BreakRuns(cut);
 }
 
 wxString CMessageFit::ForScreen(const wxString& text, const wxWindow* owner, const wxFont& font)

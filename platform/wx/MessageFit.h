@@ -7,9 +7,12 @@
 // spaces are left to the box. Where even then the lines would be more than
 // the screen holds, the middles of the runs wider than a line give way to
 // an ellipsis, their starts and ends kept, the longest first; where the text
-// does not fit even so, the first lines that fit are kept and end in an
-// ellipsis. A text that fits is left as it is. The work grows with the
-// text's length times the log of its longest run.
+// does not fit even so, it gives way inside: its last paragraph, which
+// holds what a question asks or what caused an error, stays whole below
+// as many of its first lines as the rest of the room holds, these ending
+// in an ellipsis; a last paragraph too long by itself keeps its end, below
+// the text's first line. A text that fits is left as it is. The work grows
+// with the text's length times the log of its longest run.
 
 #include "platform/wx/TextWrap.h"
 

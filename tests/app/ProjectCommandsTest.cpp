@@ -11,15 +11,19 @@
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionData.h"
 #include "platform/ClipboardData.h"
+#include "platform/wx/WxUserPrompts.h"
 #include "streams/ComPortMap.h"
+#include "tests/app/Screenshots.h"
 #include "tests/platform_wx/XClipboardOwner.h"
 #include "tests/support/CurrentFolder.h"
+#include "tests/support/NativeWindows.h"
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <filesystem>
@@ -144,6 +148,71 @@ TEST_F(CProjectCommandsTest, ACommandLineNameIsAFileInTheCurrentFolder)
         EXPECT_EQ(Title(), L"VARNEL TerrionLink - " + wxString(whole));
     }
     StreamIO::CComPortMap::SetMapping(1, {});
+}
+
+// A project whose save was cut off while it wrote into the file: opening it
+// from the menu asks the main window's Yes/No warning, and Yes puts the
+// project kept from before that save back; from the command line No opens
+// the file as it is. The real box is kept as an artefact.
+TEST_F(CProjectCommandsTest, OpeningAProjectWhoseSaveWasInterruptedOffersTheKeptProject)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = m_temp / "site.vnr";
+    const fs::path copy = m_temp / ".site.vnr.k3Pt9z.tlkeep";
+    fs::copy_file(fs::path(ProjectFile("summary.vnr")), target);
+    fs::copy_file(fs::path(ProjectFile("one_series.vnr")), copy);
+    const std::wstring question =
+        L"A save of this project was interrupted, so the file may be damaged:\n" + target.wstring() +
+        L"\n\nThe project as it was before that save is kept here:\n" + copy.wstring() +
+        L"\n\nWould you like to put that project back into the file?";
+
+    Prompts().answers.push_back(CUserPrompts::answerYes);
+    OpenThroughMenu(target.wstring());
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    const CFakePrompts::SAsked asked = Prompts().messages[0];
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.buttons, CUserPrompts::buttonsYesNo);
+    EXPECT_EQ(asked.icon, CUserPrompts::iconExclamation);
+    EXPECT_EQ(asked.owner, &Frame());
+    EXPECT_EQ(fs::file_size(target), fs::file_size(fs::path(ProjectFile("one_series.vnr"))));
+    EXPECT_EQ(Frame().Document().GetSeriesCount(), 1);
+    EXPECT_EQ(Frame().Document().GetPath(), target.wstring());
+
+    fs::copy_file(fs::path(ProjectFile("summary.vnr")), target, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ProjectFile("one_series.vnr")), copy, fs::copy_options::overwrite_existing);
+    Prompts().messages.clear();
+    Prompts().answers.push_back(CUserPrompts::answerNo);
+    Frame().OpenFromCommandLine(
+        wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", wxString(target.wstring())}.data()});
+    Pump();
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_EQ(Prompts().messages[0].text, question);
+    EXPECT_EQ(fs::file_size(target), fs::file_size(fs::path(ProjectFile("summary.vnr"))));
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_GT(Frame().Document().GetSeriesCount(), 1);
+
+    // The box itself, as the program shows it over its window.
+    CWxUserPrompts real;
+    wxImage shot;
+    std::wstring shown;
+    int ticks = 0;
+    wxTimer look;
+    look.Bind(wxEVT_TIMER,
+              [&](wxTimerEvent&)
+              {
+                  const wxRect rect = ShownMessageBoxRect();
+                  if (rect.IsEmpty() || ++ticks < 6) // let it paint
+                      return;
+                  shot = ScreenImage(rect);
+                  shown = ShownMessageBoxText();
+                  ClickShownMessageBoxButton(L"No");
+              });
+    look.Start(50);
+    EXPECT_EQ(real.ShowMessage(&Frame(), asked), CUserPrompts::answerNo);
+    look.Stop();
+    EXPECT_NE(shown.find(copy.wstring()), std::wstring::npos) << shown;
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(SaveArtefact(shot, L"kept_project_question.png"));
 }
 
 TEST_F(CProjectCommandsTest, RestoreAsksFirstAndNoLeavesTheProject)

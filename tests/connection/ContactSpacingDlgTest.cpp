@@ -2,6 +2,7 @@
 // checks on OK, and the shape read back by position whatever the language.
 
 #include "app/connection/wx/ContactSpacingDlg.h"
+#include "app/connection/wx/ProgressRepaint.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tests/connection/ConnectionTestSupport.h"
@@ -18,6 +19,8 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -132,6 +135,86 @@ TEST_F(ContactSpacingDialog, ShowsTheLiveFactorOfEachShape)
     EXPECT_TRUE(dialog.Geometric()->GetValue());
     EXPECT_EQ(dialog.CustomFactorEdit()->GetValue(), wxString(wxS("--")));
     EXPECT_FALSE(dialog.CustomFactorEdit()->IsEnabled());
+}
+
+/// What is wrong with the dialog's labels as they stand now: a label
+/// narrower than its text with its font, or one that runs into another
+/// window; empty when every label shows whole.
+std::string CutLabels(const wxWindow& dialog)
+{
+    std::string faults;
+    for (const wxWindow* child : dialog.GetChildren())
+    {
+        const auto* label = dynamic_cast<const wxStaticText*>(child);
+        if (!label || !label->IsShown())
+            continue;
+        const std::string text = label->GetLabel().ToStdString();
+        const wxRect at = label->GetRect();
+        if (at.width < label->GetTextExtent(label->GetLabel()).x)
+            faults += "\"" + text + "\" is cut; ";
+        for (const wxWindow* other : dialog.GetChildren())
+            if (other != child && other->IsShown() && other->GetRect().Intersects(at))
+                faults += "\"" + text + "\" runs into a " +
+                          wxString(other->GetClassInfo()->GetClassName()).ToStdString() + "; ";
+    }
+    return faults;
+}
+
+// Every label shows whole and clear of its field in every mode and shape,
+// as the dialog starts and after each switch, at the default text size and
+// at a 150 % desktop text scale.
+TEST(ContactSpacingDialogLabels, EveryLabelShowsWholeInEveryModeAndShape)
+{
+    TMeasSettings bulk = SurfaceFlat();
+    bulk.mode = Device::NMeasurementMode::Bulk;
+    bulk.shape = Device::NSpecimenShape::Prism;
+    struct SStep
+    {
+        const char* name;
+        std::function<void(CContactSpacingDlg&)> act;
+    };
+    const std::vector<SStep> steps = {
+        {"as it starts", [](CContactSpacingDlg&) {}},
+        {"the other shape", [](CContactSpacingDlg& dialog) { Choose(dialog.ShapeList(), 1); }},
+        {"the first shape", [](CContactSpacingDlg& dialog) { Choose(dialog.ShapeList(), 0); }},
+        {"bulk", [](CContactSpacingDlg& dialog) { Click(dialog.Bulk()); }},
+        {"bulk prism", [](CContactSpacingDlg& dialog) { Choose(dialog.ShapeList(), 1); }},
+        {"bulk cylinder again", [](CContactSpacingDlg& dialog) { Choose(dialog.ShapeList(), 0); }},
+        {"surface again", [](CContactSpacingDlg& dialog) { Click(dialog.Surface()); }},
+        {"custom correction", [](CContactSpacingDlg& dialog) { Click(dialog.CustomCorrection()); }},
+    };
+    for (const double dpi : {0.0, 144.0})
+    {
+        const double resolution = dpi > 0 ? TerrionTest::SetTextResolution(dpi) : 0.0;
+        for (const TMeasSettings& record : {SurfaceFlat(), bulk})
+        {
+            const bool startsBulk = record.mode == Device::NMeasurementMode::Bulk;
+            SCOPED_TRACE(testing::Message() << (dpi > 0 ? "150 %" : "default") << " text, starting "
+                                            << (startsBulk ? "bulk" : "surface"));
+            CScriptedPrompts messages;
+            CContactSpacingDlg dialog(nullptr, messages);
+            dialog.SetRecord(record);
+            wxTheApp->CallAfter(
+                [&]
+                {
+                    for (const SStep& step : steps)
+                    {
+                        step.act(dialog);
+                        EXPECT_EQ(CutLabels(dialog), "") << step.name;
+                        CProgressRepaint::Now(&dialog);
+                        EXPECT_EQ(CutLabels(dialog), "") << step.name << ", painted";
+                        if (std::string(step.name) == "bulk cylinder again")
+                            SaveScreenshot(&dialog, std::string("contact_spacing_labels_") +
+                                                        (dpi > 0 ? "150" : "100") +
+                                                        (startsBulk ? "_bulk" : "_surface"));
+                    }
+                    dialog.EndModal(wxID_CANCEL);
+                });
+            EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        }
+        if (dpi > 0)
+            TerrionTest::SetTextResolution(resolution);
+    }
 }
 
 /// The dialog's window that holds GTK's keyboard focus, or null.

@@ -23,6 +23,7 @@ class CClipboardOnly : public CDocumentUi
 public:
     explicit CClipboardOnly(TBytes block) : m_block(std::move(block)) {}
     NAnswer AskSaveChanges(const std::wstring&) override { return AnswerNo; }
+    bool AskYesNo(const std::wstring&) override { return false; }
     void ShowMessage(Resources::NMessageKind, const std::wstring&) override {}
     bool ChooseOpenPath(const SFileDialog&, std::wstring*) override { return false; }
     bool ChooseSavePath(const SFileDialog&, std::wstring*) override { return false; }

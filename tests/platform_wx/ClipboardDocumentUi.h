@@ -13,6 +13,7 @@ class CClipboardDocumentUi : public CDocumentUi
 {
 public:
     NAnswer AskSaveChanges(const std::wstring&) override { return AnswerNo; }
+    bool AskYesNo(const std::wstring&) override { return false; }
     void ShowMessage(Resources::NMessageKind, const std::wstring&) override {}
     bool ChooseOpenPath(const SFileDialog&, std::wstring*) override { return false; }
     bool ChooseSavePath(const SFileDialog&, std::wstring*) override { return false; }

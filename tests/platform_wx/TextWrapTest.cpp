@@ -2,7 +2,7 @@
 // the screen, with one unit a character: breaks at spaces and inside runs
 // too long for a line; where the lines are more than there is room for,
 // the longest runs give up their middles to an ellipsis, and past that the
-// text keeps its first lines.
+// text gives way inside, keeping its last paragraph and its first lines.
 #include "platform/wx/TextWrap.h"
 #include "platform/wx/MessageFit.h"
 
@@ -66,11 +66,14 @@ TEST(MessageFit, BreaksOnlyLongRunsAndCutsOnlyWhenTheLinesAreTooMany)
         {"too many lines", L"x:\nabcdefghijklmnopqrstuvwxyz end", 10, 3,
          L"x:\nabcdefgh\u2060\u2026\u2060t\nuvwxyz end"},
         {"two runs give way alike", L"aaaaaaaaaa bbbbbbbbbb", 4, 2, L"aa\u2026a bb\u2026b"},
-        {"words are never cut to make room", L"one two three four five six", 9, 2, L"one two three\u2026"},
-        {"the last line gives up a word for the ellipsis", L"one two three four", 7, 1, L"one\u2026"},
-        {"a line of one word gives up a character", L"abcdefg hij", 7, 1, L"abcdef\u2026"},
+        {"the last paragraph stays below the first lines", L"Read:\na b c d e f g h\nRetry?", 6, 3,
+         L"Read:\na b c\u2026\nRetry?"},
+        {"words are never cut to make room", L"one two three four five six", 9, 2,
+         L"one two\u2026\nfive six"},
+        {"one line keeps the end, from a whole word", L"one two three four", 7, 1, L"\u2026four"},
+        {"a word alone gives up its middle", L"abcdefghij", 7, 1, L"abc\u2026hij"},
         {"a wide run before too much text keeps a line",
-         L"file:\n/aaaaaaaaaaaaaaaaaaaa could not be read at all", 8, 3, L"file:\n/aaa\u2026aaa could\u2026"},
+         L"file:\n/aaaaaaaaaaaaaaaaaaaa could not be read at all", 8, 3, L"file:\u2026\nbe read at all"},
         {"no room even for a character", L"a b\nc", 1, 1, L"\u2026"},
     };
     for (const SCase& c : cases)
@@ -95,8 +98,10 @@ TEST(MessageFit, ARunWiderThanTheProseWidensTheBoxUpToTheRunWidth)
          L"x /\u2060aaaaaaaaaaaaaaaaaaa\naaaaaaaaaaa"},
         {"the prose around a run wraps at its width", L"aa bb cc dd ee /aaaaaaaaaaaaaaa", 2,
          L"aa bb cc dd ee /\u2060aaaaaaaaaaaaaaa"},
-        {"the lines kept without the run wrap at the prose width", L"aa bb cc dd ee ff gg /aaaaaaaaaaaaaaa",
-         2, L"aa bb cc\u2026"},
+        {"the end kept with the run widens the box", L"aa bb cc dd ee ff gg /aaaaaaaaaaaaaaa", 2,
+         L"aa bb cc dd ee\u2026\n/\u2060aaaaaaaaaaaaaaa"},
+        {"the lines kept without the run wrap at the prose width",
+         L"aa bb cc dd ee ff gg /aaaaaaaaaaaaaaa hh ii jj kk ll", 2, L"aa\u2026\nkk ll"},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CMessageFit::Fit(c.text, 5, 20, c.lines, Characters), wxString(c.fitted)) << c.name;
@@ -122,9 +127,11 @@ TEST(MessageFit, AnyRunFitsWithItsStartAndEnd)
 }
 
 // A text of more lines than there is room for, of lines or of words,
-// keeps its first lines as they are and ends in an ellipsis: no word of it
-// gives way, and it fills the room.
-TEST(MessageFit, ALongTextKeepsItsFirstLinesWhole)
+// gives way inside and fills the room: its last paragraph whole below its
+// first lines as they are, or where the last paragraph alone is too long,
+// its first line and as much of its end as fits. No word gives way but
+// at the one ellipsis.
+TEST(MessageFit, ALongTextKeepsItsLastParagraphAndItsFirstLines)
 {
     wxString manyLines;
     for (int i = 1; i <= 40; ++i)
@@ -132,19 +139,41 @@ TEST(MessageFit, ALongTextKeepsItsFirstLinesWhole)
     wxString manyWords;
     for (int i = 0; i < 800; ++i)
         manyWords << (i > 0 ? L" " : L"") << (i % 3 == 0 ? L"measurement" : L"of") << i;
-    for (const wxString& text : {manyLines, manyWords})
+    const wxString question = L"Do you want to delete them all?";
+    struct SCase
     {
+        wxString text;
+        bool lastWhole; // whether the last paragraph fits by itself
+    };
+    const SCase cases[] = {
+        {manyLines, true},
+        {manyLines + L"\n" + question, true},
+        {manyWords, false},
+        {L"Heading\n" + manyWords, false},
+    };
+    for (const SCase& c : cases)
+    {
+        const wxString last = c.text.AfterLast(L'\n');
         for (const auto& [width, lines] : {std::pair{60, 33}, std::pair{30, 10}, std::pair{60, 1}})
         {
-            SCOPED_TRACE(testing::Message() << text.Left(12) << " " << width << "x" << lines);
-            const wxString fitted = CMessageFit::Fit(text, width, lines, Characters);
+            SCOPED_TRACE(testing::Message()
+                         << c.text.Left(12) << "..." << c.text.Right(12) << " " << width << "x" << lines);
+            const wxString fitted = CMessageFit::Fit(c.text, width, lines, Characters);
             EXPECT_EQ(CTextWrap::Wrap(fitted, width, Characters).Freq(L'\n') + 1,
                       static_cast<std::size_t>(lines));
-            ASSERT_TRUE(fitted.EndsWith(L"\u2026"));
-            const wxString kept = fitted.Left(fitted.length() - 1);
-            EXPECT_TRUE(text.StartsWith(kept)) << "the first lines as they are";
-            EXPECT_TRUE(text[kept.length()] == L' ' || text[kept.length()] == L'\n')
-                << "the last one ends with a whole word";
+            ASSERT_EQ(fitted.Freq(L'\u2026'), 1u) << fitted;
+            const wxString start = fitted.BeforeFirst(L'\u2026');
+            const wxString end = fitted.AfterFirst(L'\u2026').Mid(lines > 1 ? 1 : 0);
+            EXPECT_TRUE(c.text.StartsWith(start)) << "the first lines as they are";
+            EXPECT_TRUE(start.empty() || wxString(L" \n").Contains(c.text[start.length()]))
+                << "the first lines end with a whole word";
+            EXPECT_TRUE(c.text.EndsWith(end)) << "the end as it is";
+            EXPECT_TRUE(wxString(L" \n").Contains(c.text[c.text.length() - end.length() - 1]))
+                << "the end starts with a whole word";
+            if (c.lastWhole && lines > 1)
+                EXPECT_EQ(end, last) << "the last paragraph whole";
+            else
+                EXPECT_LE(end.length(), last.length()) << "the end of the last paragraph";
         }
     }
 }

@@ -307,9 +307,11 @@ TEST(WxUserPrompts, EveryMessageBoxFitsTheScreenWithThePathWholeWhereItFits)
 }
 
 // A message of many lines or many words fits the screen at once, whatever
-// its size: what does not fit gives way to an ellipsis at its end, its first
-// lines shown as they are and no word of them cut.
-TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsFirstLinesWhole)
+// its size: it gives way inside, to one ellipsis. What the box asks and
+// what caused an error, in its last paragraph, are shown whole below its
+// first lines as they are; a last paragraph too long by itself shows its
+// end below the message's first line.
+TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsLastParagraphWhole)
 {
     const auto words = [](int count)
     {
@@ -323,18 +325,28 @@ TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsFirstLinesWhole)
     };
     std::wstring manyLines;
     for (int i = 1; i <= 40; ++i)
-        manyLines += (i > 1 ? L"\n" : L"") + std::wstring(L"Series ") + std::to_wstring(i) +
-                     L" could not be read from the instrument.";
+        manyLines +=
+            std::wstring(L"Series ") + std::to_wstring(i) + L" could not be read from the instrument.\n";
+    // A path of folders whose names have spaces: the box breaks it at them.
+    std::wstring spacedPath;
+    for (int i = 0; spacedPath.size() < 6000; ++i)
+        spacedPath += L"/Site survey " + std::to_wstring(i) + L" of the north field";
+    spacedPath += L"/site.vnr";
     struct SCase
     {
         const char* name;
         std::wstring text;
+        std::wstring last;      // shown whole at the end whatever the screen
         std::size_t firstWhole; // characters of the start shown whatever the screen
     };
     const SCase cases[] = {
-        {"40 lines", manyLines, manyLines.find(L"Series 4 ")},
-        {"300 words", words(300), 400},
-        {"800 words", words(800), 400},
+        {"40 lines and a question", manyLines + L"Do you want to delete them all?",
+         L"Do you want to delete them all?", manyLines.find(L"Series 4 ")},
+        {"a long path and the cause",
+         L"The project could not be read from this file:\n" + spacedPath + L"\nNo such file or directory",
+         L"No such file or directory", 60},
+        {"300 words", words(300), L"match the data sent before it.", 30},
+        {"810 words", words(810), L"match the data sent before it.", 30},
     };
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(400, 300));
     owner->Show();
@@ -363,8 +375,8 @@ TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsFirstLinesWhole)
                       AnswerShownMessageBox(true);
                   });
         look.Start(50);
-        EXPECT_EQ(prompts.ShowMessage(owner, {c.text, L"TerrionLink", P::buttonsOk, P::iconError}),
-                  P::answerOk);
+        EXPECT_EQ(prompts.ShowMessage(owner, {c.text, L"TerrionLink", P::buttonsYesNo, P::iconQuestion}),
+                  P::answerYes);
         look.Stop();
         EXPECT_TRUE(screen.Contains(shownAt))
             << shownAt.x << "," << shownAt.y << " " << shownAt.width << "x" << shownAt.height << " on "
@@ -383,11 +395,17 @@ TEST(WxUserPrompts, ALongMessageFitsTheScreenWithItsFirstLinesWhole)
         }();
         if (unbroken == c.text)
             continue; // the screen holds it all
-        ASSERT_FALSE(unbroken.empty());
-        EXPECT_EQ(unbroken.back(), L'\u2026');
-        const std::wstring kept = unbroken.substr(0, unbroken.size() - 1);
-        EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "the start shown as it is";
-        EXPECT_GE(kept.size(), c.firstWhole) << "the first lines kept";
+        const std::size_t cut = unbroken.find(L'\u2026');
+        ASSERT_NE(cut, std::wstring::npos);
+        EXPECT_EQ(unbroken.find(L'\u2026', cut + 1), std::wstring::npos) << "one ellipsis";
+        const std::wstring start = unbroken.substr(0, cut);
+        const std::wstring end = unbroken.substr(unbroken[cut + 1] == L'\n' ? cut + 2 : cut + 1);
+        EXPECT_EQ(c.text.compare(0, start.size(), start), 0) << "the start shown as it is";
+        EXPECT_GE(start.size(), c.firstWhole) << "the first lines kept";
+        ASSERT_LE(end.size(), c.text.size());
+        EXPECT_EQ(c.text.compare(c.text.size() - end.size(), end.size(), end), 0) << "the end shown as it is";
+        EXPECT_GE(end.size(), c.last.size());
+        EXPECT_EQ(end.compare(end.size() - c.last.size(), c.last.size(), c.last), 0) << "what it asks, whole";
     }
     owner->Destroy();
     wxYield();

@@ -26,6 +26,16 @@ public:
         answers.pop_front();
         return answer;
     }
+    /// Takes the next scripted answer too: Yes for AnswerYes, No for anything else or none.
+    bool AskYesNo(const std::wstring& question) override
+    {
+        questions.push_back(question);
+        if (answers.empty())
+            return false;
+        const NAnswer answer = answers.front();
+        answers.pop_front();
+        return answer == AnswerYes;
+    }
     void ShowMessage(Resources::NMessageKind kind, const std::wstring& text) override
     {
         kinds.push_back(kind);
@@ -60,7 +70,7 @@ public:
         return true;
     }
 
-    std::deque<NAnswer> answers;    ///< to the save question; Cancel when empty
+    std::deque<NAnswer> answers;    ///< to the questions in the order asked; Cancel (or No) when empty
     std::deque<std::wstring> paths; ///< for the file dialogs; cancelled when empty
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errors; ///< every message shown

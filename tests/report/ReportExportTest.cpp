@@ -3,12 +3,15 @@
 #include "views/ReportExport.h"
 #include "tests/project/FakeDocumentUi.h"
 #include "tests/report/ReportDocument.h"
+#include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnprivilegedChild.h"
 #include "views/ReportExportUi.h"
 #include "views/SeriesReport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +43,12 @@ std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vect
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+/// What an export says of a file it cannot write; tail: its number and cause.
+std::wstring CannotCreate(const std::filesystem::path& path, const std::wstring& tail)
+{
+    return L"The file could not be created:\n" + path.wstring() + tail;
 }
 
 std::wstring ReportOf(const CTerrionDoc& doc, int i)
@@ -140,7 +149,7 @@ TEST_F(ReportExport, OneFileThatCannotBeCreatedIsReportedAndLeavesNothing)
     CRecordingUi ui;
     EXPECT_FALSE(CReportExport::WriteOneFile(m_doc, {true, true, true}, path.wstring(), &ui));
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], L"The file could not be created: " + path.wstring() + L"!");
+    EXPECT_EQ(ui.messages[0], CannotCreate(path, L" (error 2)\nNo such file or directory"));
     EXPECT_EQ(ui.kinds, std::vector{Resources::NMessageKind::Error});
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
 }
@@ -180,8 +189,10 @@ TEST_F(ReportExport, NumberedFileFailuresAskAndSkipTheirNumber)
     CRecordingUi ui;
     ui.answers = {CReportExportUi::FILE_RETRY, CReportExportUi::FILE_RETRY};
     EXPECT_EQ(CReportExport::WriteSeparateFiles(m_doc, {true, false, true}, path.wstring(), &ui), 2);
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0], L"The file could not be created: " + path.wstring() + L"!");
+    // Each message names the numbered file that failed and why.
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::wstring>{CannotCreate(m_dir / "data1.csv", L" (error 5)\nIs a directory"),
+                                         CannotCreate(m_dir / "data2.csv", L" (error 5)\nIs a directory")}));
     EXPECT_EQ(ReadFile(m_dir / "data3.csv"),
               std::vector<std::uint8_t>({0xFF, 0xFE}) + Utf16(ReportOf(m_doc, 0)));
     EXPECT_EQ(ReadFile(m_dir / "data4.csv"),
@@ -364,6 +375,66 @@ TEST_F(ReportExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], L"The file could not be created: " + path.wstring() + L"!");
+    EXPECT_EQ(ui.messages[0], CannotCreate(path, L" (error 112)\nFile too large"));
     EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
+}
+
+// A file the export cannot make or fill is named with the error number and
+// the system's words for the cause, for one file as for numbered files: a
+// read-only disk and a full one both leave nothing behind.
+TEST_F(ReportExport, FilesThatCannotBeWrittenSayWhy)
+{
+    struct SCase
+    {
+        TerrionTest::CFailingFileSystemCalls::SFailures failures;
+        const wchar_t* tail;
+    };
+    const SCase cases[] = {
+        {{.create = EROFS}, L" (error 5)\nRead-only file system"},
+        {{.write = ENOSPC}, L" (error 112)\nNo space left on device"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.tail);
+        CRecordingUi one;
+        CRecordingUi each;
+        {
+            const TerrionTest::CFailingFileSystemCalls failing(c.failures);
+            EXPECT_FALSE(
+                CReportExport::WriteOneFile(m_doc, {true, true, true}, (m_dir / "run.csv").wstring(), &one));
+            EXPECT_EQ(CReportExport::WriteSeparateFiles(m_doc, {false, true}, (m_dir / "data.csv").wstring(),
+                                                        &each),
+                      0);
+        }
+        EXPECT_EQ(one.messages, std::vector<std::wstring>{CannotCreate(m_dir / "run.csv", c.tail)});
+        EXPECT_EQ(each.messages, std::vector<std::wstring>{CannotCreate(m_dir / "data1.csv", c.tail)});
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
+    }
+}
+
+// An ordinary user exporting into a folder that is not theirs to write
+// learns that permission was denied.
+TEST_F(ReportExport, AFolderTheUserMayNotWriteSaysPermissionDenied)
+{
+    const auto folder = m_dir / "shared";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(m_dir.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder, std::filesystem::perms(0555));
+    const auto path = folder / "run.csv";
+    std::wstring result;
+    std::string why;
+    const bool ran = TerrionTest::CUnprivilegedChild::Run(
+        [&]
+        {
+            CRecordingUi ui;
+            CReportExport::WriteOneFile(m_doc, {true}, path.wstring(), &ui);
+            return ui.messages.empty() ? std::wstring(L"(no message)") : ui.messages[0];
+        },
+        &result, &why);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    if (!ran && why.rfind("root cannot become nobody", 0) == 0)
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(ran) << why;
+    EXPECT_EQ(result, CannotCreate(path, L" (error 5)\nPermission denied"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }

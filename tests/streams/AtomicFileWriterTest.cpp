@@ -3,6 +3,7 @@
 
 #include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
+#include "streams/KeptCopies.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 #include "tests/support/FailingFileSystemCalls.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,10 +25,12 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -129,6 +133,28 @@ int AsNobody(const std::function<int()>& action)
 class AtomicFileWriterTest : public ::testing::Test
 {
 protected:
+    // Kept copies that go to the state folder go to a fresh one.
+    AtomicFileWriterTest()
+    {
+        if (const char* state = std::getenv("XDG_STATE_HOME"))
+            m_oldState = state;
+        setenv("XDG_STATE_HOME", m_state.Path().c_str(), 1);
+    }
+    ~AtomicFileWriterTest() override
+    {
+        if (m_oldState)
+            setenv("XDG_STATE_HOME", m_oldState->c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+    }
+
+    /// The files in the state folder: none once every save is done.
+    std::vector<std::string> StateNames() const
+    {
+        const fs::path folder = m_state / "TerrionLink";
+        return fs::exists(folder) ? NamesIn(folder) : std::vector<std::string>{};
+    }
+
     /// The names in the folder, so that a stray temporary file shows.
     std::vector<std::string> Names() const { return NamesIn(m_dir.Path()); }
     static std::vector<std::string> NamesIn(const fs::path& folder)
@@ -141,6 +167,8 @@ protected:
     }
 
     TerrionTest::CTempDir m_dir;
+    TerrionTest::CTempDir m_state;
+    std::optional<std::string> m_oldState;
 };
 
 TEST_F(AtomicFileWriterTest, NewFileGetsTheModeEveryNewFileGets)
@@ -279,6 +307,7 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
     };
     const auto nobodys = [](const fs::path& p)
     { return chown(p.c_str(), kNobody, kNogroup) == 0 && chmod(p.c_str(), 0666) == 0; };
+    const std::string caseFolder = (m_dir / "case").string();
     const SCase cases[] = {
         {"one link, the user's own", mode(0640), {}, false},
         {"a second hard link",
@@ -293,7 +322,10 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
         {"FAT: no mode (ENOTSUP)", mode(0600), {.changeMode = ENOTSUP}, true},
         {"FAT: no owner, the mode any new file gets", mode(0644), {.changeOwner = EPERM}, false},
         {"FAT: no attributes", attributes, {.setAttribute = ENOTSUP}, true},
-        {"a folder that takes no new file", mode(0644), {.create = EACCES}, true},
+        {"a folder that takes no new file",
+         mode(0644),
+         {.create = EACCES, .createIn = caseFolder.c_str()},
+         true},
     };
     ASSERT_EQ(umask(022), 022) << "the FAT case with the default mode expects umask 022";
     for (const SCase& c : cases)
@@ -329,6 +361,7 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
         EXPECT_EQ(NamesIn(folder), names);
         for (const auto& name : names) // every name shows the new content
             EXPECT_EQ(ReadText(folder / name).size(), kNew.size()) << name;
+        EXPECT_EQ(StateNames(), std::vector<std::string>{});
         fs::remove_all(folder);
     }
 }
@@ -344,6 +377,11 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
     if (getuid() != 0)
         GTEST_SKIP() << "not root: no other user to become here";
     ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
+    // nobody's own state folder, for the copy a closed folder cannot take
+    ASSERT_EQ(chmod(m_state.Path().c_str(), 0755), 0);
+    const fs::path nobodysState = m_state / "nobody";
+    fs::create_directory(nobodysState);
+    ASSERT_EQ(chown(nobodysState.c_str(), kNobody, kNogroup), 0);
     struct SCase
     {
         const char* folder;
@@ -351,8 +389,11 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
         mode_t fileMode;
         int osError; ///< 0: written
     };
+    // A file that user may write but not read cannot be kept while it is
+    // written, so it is not written.
     const SCase cases[] = {
         {"shared", 0777, 0644, StreamIO::errAccessDenied},
+        {"shared", 0777, 0622, StreamIO::errAccessDenied},
         {"shared", 0777, 0666, 0},
         {"closed", 0555, 0666, 0},
         {"sticky", 01777, 0666, 0},
@@ -367,7 +408,12 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
         ASSERT_EQ(chmod(target.c_str(), c.fileMode), 0);
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         const SIdentity before = IdentityOf(target);
-        const int result = AsNobody([&] { return CAtomicFileWriter::WriteFile(target.wstring(), kNew); });
+        const int result = AsNobody(
+            [&]
+            {
+                setenv("XDG_STATE_HOME", nobodysState.c_str(), 1);
+                return CAtomicFileWriter::WriteFile(target.wstring(), kNew);
+            });
         ASSERT_NE(result, -1) << "could not become nobody";
         EXPECT_EQ(result, c.osError);
         EXPECT_EQ(ReadText(target), c.osError != 0 ? "root's project" : std::string("new\0\xFF", 5));
@@ -377,6 +423,7 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
         EXPECT_EQ(after.group, 0u);
         EXPECT_EQ(after.mode, c.fileMode);
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"root.vnr"});
+        EXPECT_TRUE(!fs::exists(nobodysState / "TerrionLink") || fs::is_empty(nobodysState / "TerrionLink"));
         fs::remove_all(folder);
     }
 
@@ -610,6 +657,323 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
         EXPECT_EQ(ReadText(target), old);
         EXPECT_EQ(IdentityOf(target).links, 2u);
         EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
+    }
+}
+
+std::string ContentOf(const std::wstring& path)
+{
+    return ReadText(fs::path(StreamIO::CTextCodec::ToFileName(path)));
+}
+
+// A writer ended at any call while it writes into the file (a second hard
+// link; a folder that takes no new file, whose copy goes to the state
+// folder) leaves the file old, or new, or torn with its old bytes whole
+// under a kept copy's name; the next save removes every copy and every
+// temporary file.
+TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnderAName)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    std::string old(70000, 'o'); // more than one block of the copy
+    for (std::size_t i = 0; i < old.size(); i += 1000)
+        old[i] = static_cast<char>(i / 1000);
+    const TBytes fresh(50000, 'n');
+    const std::string caseFolder = (m_dir / "case").string();
+    struct SCase
+    {
+        const char* what;
+        bool hardLink;
+        CFailingFileSystemCalls::SFailures failures;
+    };
+    const SCase cases[] = {
+        {"a second hard link", true, {}},
+        {"a folder that takes no new file", false, {.create = EACCES, .createIn = caseFolder.c_str()}},
+    };
+    for (const SCase& c : cases)
+        for (const bool unnamed : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed files" : ", no unnamed files"));
+            const fs::path folder = caseFolder;
+            fs::create_directory(folder);
+            const fs::path target = folder / "keep.vnr";
+            WriteText(target, old);
+            if (c.hardLink)
+            {
+                ASSERT_EQ(link(target.c_str(), (folder / "other.vnr").c_str()), 0);
+            }
+            const std::vector<std::string> names = NamesIn(folder);
+            int torn = 0;
+            for (int stopAt = 1;; ++stopAt)
+            {
+                SCOPED_TRACE(stopAt);
+                const pid_t child = fork();
+                if (child == 0)
+                {
+                    const CFailingFileSystemCalls disk(c.failures);
+                    const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0, unnamed);
+                    _exit(CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 ? 1 : 2);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                const std::string now = ReadText(target);
+                const std::vector<std::wstring> copies = CAtomicFileWriter::FindKeptCopies(target.wstring());
+                const bool isOld = now == old;
+                const bool isNew = now == std::string(fresh.begin(), fresh.end());
+                torn += isOld || isNew ? 0 : 1;
+                EXPECT_TRUE(isOld || isNew || copies.size() == 1) << "torn with nothing kept";
+                for (const std::wstring& copy : copies)
+                    EXPECT_TRUE(ContentOf(copy) == old) << "a kept copy that is not the old file";
+                {
+                    const CFailingFileSystemCalls disk(c.failures);
+                    const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
+                    EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), fresh), 0);
+                }
+                EXPECT_EQ(ReadText(target), std::string(fresh.begin(), fresh.end()));
+                EXPECT_EQ(NamesIn(folder), names);
+                EXPECT_EQ(StateNames(), std::vector<std::string>{});
+                WriteText(target, old);
+                if (WEXITSTATUS(status) != 0)
+                {
+                    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save failed on its own";
+                    break;
+                }
+            }
+            EXPECT_GT(torn, 0) << "no stop fell inside the write";
+            fs::remove_all(folder);
+        }
+}
+
+// A write into the file that fails puts the old bytes back and removes the
+// copy; where the old bytes cannot go back either (the disk is gone), the
+// copy stays and the error names it. Where no copy can be made, nothing is
+// written and the error gives the cause.
+TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirCopy)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    const std::string old(10000, 'o');
+    const TBytes fresh(20000, 'n');
+    WriteText(target, old);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    const std::vector<std::string> names = Names();
+    int keptAndNamed = 0;
+    for (const bool staysBroken : {false, true})
+        for (int stopAt = 1;; ++stopAt)
+        {
+            SCOPED_TRACE(std::to_string(stopAt) + (staysBroken ? " and after" : " alone"));
+            std::wstring named;
+            int calls = 0;
+            int osError = 0;
+            {
+                const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, EIO, true, staysBroken);
+                try
+                {
+                    CAtomicFileWriter writer(target.wstring());
+                    ASSERT_TRUE(writer.WritesInPlace());
+                    writer.Write(fresh);
+                    writer.Commit();
+                }
+                catch (const StreamIO::CFileException& e)
+                {
+                    named = e.GetKeptCopy();
+                    osError = e.GetOsError();
+                }
+                calls = stopping.Calls();
+            }
+            const std::vector<std::wstring> copies = CAtomicFileWriter::FindKeptCopies(target.wstring());
+            if (!named.empty())
+            {
+                ++keptAndNamed;
+                EXPECT_TRUE(staysBroken);
+                EXPECT_EQ(osError, StreamIO::errIoDevice);
+                EXPECT_EQ(copies, std::vector<std::wstring>{named});
+                EXPECT_TRUE(ContentOf(named) == old);
+                fs::remove(fs::path(StreamIO::CTextCodec::ToFileName(named)));
+                WriteText(target, old);
+            }
+            else
+            {
+                EXPECT_EQ(copies, std::vector<std::wstring>{});
+                EXPECT_TRUE(ReadText(target) ==
+                            (osError != 0 ? old : std::string(fresh.begin(), fresh.end())));
+                if (osError == 0)
+                    WriteText(target, old);
+            }
+            EXPECT_EQ(Names(), names);
+            if (calls < stopAt)
+                break;
+        }
+    EXPECT_GT(keptAndNamed, 0);
+
+    // no copy possible: neither the folder nor the state folder takes one
+    {
+        const TerrionTest::CFailingFileSystemCalls failing({.create = EACCES});
+        try
+        {
+            CAtomicFileWriter writer(target.wstring());
+            writer.Write(fresh);
+            writer.Commit();
+            ADD_FAILURE() << "written without a copy";
+        }
+        catch (const StreamIO::CFileException& e)
+        {
+            EXPECT_EQ(e.GetOsError(), StreamIO::errAccessDenied);
+            EXPECT_EQ(e.GetSystemError(), EACCES);
+            EXPECT_EQ(e.GetKeptCopy(), L"");
+        }
+    }
+    EXPECT_EQ(ReadText(target), old);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(StateNames(), std::vector<std::string>{});
+}
+
+// A share with Windows semantics (samba through smbnetfs) refuses to rename
+// or remove a file that is open, and for a moment after it is closed; it
+// has no unnamed files, no fallocate (EBADF where glibc emulates it), no
+// attributes and no modes of its own (a chmod does nothing), and an
+// attribute listing answers EIO after seconds. Saving a
+// new file, a bigger and a smaller one over an old file, renamed or written
+// in place, works and leaves nothing, not even a temporary file a crash
+// left; the attributes are never listed.
+TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNothing)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    const CFailingFileSystemCalls::SFailures share = {.setAttribute = EOPNOTSUPP,
+                                                      .reserve = EBADF,
+                                                      .listAttributes = EIO,
+                                                      .getAttribute = EOPNOTSUPP,
+                                                      .unnamed = EOPNOTSUPP,
+                                                      .busyWhileOpen = true,
+                                                      .busyAfterClose = 2,
+                                                      .modeNotKept = true};
+    const std::string old(3000, 'o');
+    struct SCase
+    {
+        const char* what;
+        bool exists;
+        bool hardLink;
+        std::size_t size;
+    };
+    const SCase cases[] = {
+        {"save as a new name", false, false, 2000},
+        {"a bigger file renamed over the old", true, false, 5000},
+        {"a smaller file renamed over the old", true, false, 1000},
+        {"a bigger file written in place", true, true, 5000},
+        {"a smaller file written in place", true, true, 1000},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = m_dir / "share";
+        fs::create_directory(folder);
+        const fs::path target = folder / "run.vnr";
+        if (c.exists)
+        {
+            WriteText(target, old);
+            ASSERT_EQ(chmod(target.c_str(), 0600), 0); // not the mode the share gives a new file
+            WriteText(folder / ".run.vnr.crash1.tlsave", "left by a crash");
+        }
+        if (c.hardLink)
+        {
+            ASSERT_EQ(link(target.c_str(), (folder / "other.vnr").c_str()), 0);
+        }
+        const TBytes fresh(c.size, 'n');
+        int listings = 0;
+        int refusals = 0;
+        {
+            const CFailingFileSystemCalls failing(share);
+            CAtomicFileWriter writer(target.wstring());
+            EXPECT_EQ(writer.WritesInPlace(), c.hardLink);
+            writer.Write(fresh);
+            writer.Commit();
+            listings = failing.AttributeListings();
+            refusals = failing.BusyRefusals();
+        }
+        EXPECT_EQ(ReadText(target), std::string(fresh.begin(), fresh.end()));
+        const std::vector<std::string> expected = c.hardLink
+                                                      ? std::vector<std::string>{"other.vnr", "run.vnr"}
+                                                      : std::vector<std::string>{"run.vnr"};
+        EXPECT_EQ(NamesIn(folder), expected);
+        EXPECT_EQ(StateNames(), std::vector<std::string>{});
+        EXPECT_EQ(listings, 0);
+        EXPECT_GT(refusals, 0) << "the share refused nothing: the case tests nothing";
+        fs::remove_all(folder);
+    }
+}
+
+// Putting a kept copy back makes the file hold its exact bytes again and
+// removes every copy of the file, beside it and in the state folder.
+TEST_F(AtomicFileWriterTest, PuttingACopyBackRestoresItsExactBytesAndRemovesTheCopies)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    WriteText(target, "torn: new bytes, then old");
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes.push_back(static_cast<char>(i * 7 % 256));
+    const StreamIO::CKeptCopies places(target.string());
+    ASSERT_TRUE(StreamIO::CKeptCopies::MakeStateFolder());
+    const fs::path beside = places.Beside().New();
+    const fs::path inState = places.InStateFolder().New();
+    WriteText(beside, bytes);
+    WriteText(inState, "an older copy");
+
+    const std::vector<std::wstring> found = CAtomicFileWriter::FindKeptCopies(target.wstring());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(CAtomicFileWriter::PutBackKeptCopy(target.wstring(), beside.wstring()), 0);
+    EXPECT_TRUE(ReadText(target) == bytes);
+    EXPECT_TRUE(ReadText(m_dir / "other.vnr") == bytes);
+    EXPECT_EQ(CAtomicFileWriter::FindKeptCopies(target.wstring()), std::vector<std::wstring>{});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
+    EXPECT_EQ(StateNames(), std::vector<std::string>{});
+}
+
+// A FAT folder reports a name limit of 1530 bytes and keeps 255: a new
+// 250-character name, ASCII or with multi-byte characters, saves, and so
+// does a save over it, renamed or (a mode FAT cannot keep) in place, with
+// no temporary name or copy name longer than 255 bytes.
+TEST_F(AtomicFileWriterTest, LongNamesSaveWhereTheFolderReportsMoreThanItKeeps)
+{
+    using TerrionTest::CFailingFileSystemCalls;
+    const std::string ascii = std::string(246, 'p') + ".vnr";
+    std::string umlauts;
+    for (int i = 0; i < 5; ++i)
+        umlauts += "\xC3\xBC"; // five two-byte characters
+    umlauts += std::string(241, 'p') + ".vnr";
+    const std::string euros = "\xE2\x82\xAC\xE2\x82\xAC" + std::string(244, 'p') + ".vnr";
+    for (const std::string& name : {ascii, umlauts, euros})
+    {
+        SCOPED_TRACE(name.size());
+        ASSERT_EQ(StreamIO::CTextCodec::FromFileName(name).size(), 250u);
+        const fs::path target = m_dir / name;
+        const std::wstring path = StreamIO::CTextCodec::FromFileName(target.string());
+        const CFailingFileSystemCalls::SFailures fat = {
+            .unnamed = EOPNOTSUPP, .nameMax = 1530, .nameLimit = 255};
+        CFailingFileSystemCalls::SFailures noMode = fat;
+        noMode.changeMode = EPERM;
+        for (const auto& [round, failures, inPlace] :
+             {std::tuple{"new", fat, false}, std::tuple{"renamed", fat, false},
+              std::tuple{"in place", noMode, true}})
+        {
+            if (inPlace)
+            {
+                ASSERT_EQ(chmod(target.c_str(), 0600), 0) << "a mode FAT cannot give a new file";
+            }
+            const CFailingFileSystemCalls failing(failures);
+            try
+            {
+                CAtomicFileWriter writer(path);
+                EXPECT_EQ(writer.WritesInPlace(), inPlace) << round;
+                writer.Write(kNew);
+                writer.Commit();
+            }
+            catch (const StreamIO::CFileException& e)
+            {
+                ADD_FAILURE() << round << ": " << e.what();
+            }
+            EXPECT_EQ(ReadText(target).size(), kNew.size()) << round;
+            EXPECT_EQ(Names(), std::vector<std::string>{name}) << round;
+        }
+        fs::remove(target);
     }
 }
 

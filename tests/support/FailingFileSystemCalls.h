@@ -1,12 +1,19 @@
 #pragma once
-// File system calls that fail as a full, a read-only or a FAT disk does, in
-// use for as long as the object lives (then the set before it is back). A
-// call given an errno value fails with it every time; the others are the
-// system's. Open fails only where it would write: a read-only disk still
-// reads; create fails only the opens that make a new file (O_CREAT,
-// O_TMPFILE), as a folder that takes no new file does.
+// File system calls that fail as a full, a read-only or a FAT disk, or a
+// share, does, in use for as long as the object lives (then the set before
+// it is back). A call given an errno value fails with it every time; the
+// others are those of the set it replaced, so that a set stacked on it (one
+// that stops at a chosen call) sees the same disk. Open fails only where it
+// would write: a read-only disk still reads; create fails only the opens
+// that make a new file (O_CREAT, O_TMPFILE), as a folder that takes no new
+// file does; unnamed only the opens of an unnamed file, as on FAT or a
+// share.
 
 #include "streams/FileSystemCalls.h"
+
+#include <cstddef>
+#include <map>
+#include <sys/types.h>
 
 namespace TerrionTest
 {
@@ -28,6 +35,26 @@ public:
         int rename = 0;
         int reserve = 0;
         int link = 0;
+        int unlink = 0;
+        int listAttributes = 0;
+        int getAttribute = 0;
+        int unnamed = 0;
+        /// create fails only for files in this folder (null: in every one).
+        const char* createIn = nullptr;
+        /// The name limit the folders report (0: what they report).
+        long nameMax = 0;
+        /// Names longer than this many bytes are refused as FAT refuses
+        /// them (ENAMETOOLONG); 0: no limit beyond the system's.
+        std::size_t nameLimit = 0;
+        /// A rename or unlink of a file this process holds open is refused
+        /// (EBUSY), as a share with Windows semantics refuses it, and so are
+        /// that many tries after it was closed, as a FUSE mount releases a
+        /// closed file a moment later.
+        bool busyWhileOpen = false;
+        int busyAfterClose = 0;
+        /// A chmod succeeds and changes nothing, as on a share whose modes
+        /// are made up from DOS flags.
+        bool modeNotKept = false;
     };
 
     explicit CFailingFileSystemCalls(const SFailures& failures);
@@ -43,10 +70,28 @@ public:
     int Rename(const char* from, const char* to) const override;
     int Reserve(int fd, off_t length) const override;
     int Link(int fd, const char* path) const override;
+    int Unlink(const char* path) const override;
+    ssize_t ListAttributes(int fd, char* list, std::size_t size) const override;
+    ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) const override;
+    long NameMax(const char* folder) const override;
+
+    /// The calls of ListAttributes so far.
+    int AttributeListings() const { return m_listings; }
+    /// The renames and unlinks refused as busy so far.
+    int BusyRefusals() const { return m_refusals; }
 
 private:
+    const StreamIO::CFileSystemCalls& Next() const;
+    /// Whether a name this long is refused.
+    bool TooLong(const char* path) const;
+    /// Whether a share would refuse to rename or remove path now.
+    bool Busy(const char* path) const;
+
     SFailures m_failures;
     const StreamIO::CFileSystemCalls* m_previous;
+    mutable int m_listings = 0;
+    mutable int m_refusals = 0;
+    mutable std::map<ino_t, int> m_closedRefusals; ///< refusals after close, by file
 };
 
 } // namespace TerrionTest

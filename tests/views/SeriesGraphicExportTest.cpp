@@ -425,8 +425,10 @@ TEST_F(SeriesGraphicExport, FailuresAreReportedAndTheGridComesBack)
         EXPECT_FALSE(CSeriesGraphicExport::Run(grid, request, &ui)) << c.what;
         if (c.fileMessage)
         {
+            // the file, the error number and the system's words for the cause
             EXPECT_EQ(ui.messages,
-                      std::vector<std::wstring>{L"The file could not be created: " + path.wstring() + L"!"});
+                      std::vector<std::wstring>{L"The file could not be created:\n" + path.wstring() +
+                                                L" (error 2)\nNo such file or directory"});
         }
         else
         {

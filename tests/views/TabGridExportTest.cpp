@@ -281,7 +281,10 @@ TEST_F(CTabGridExportTest, SeparateFilesThatCannotBeMadeAskAbortRetryIgnoreInThe
     std::filesystem::create_directory(m_dir / "data1.csv");
     std::filesystem::create_directory(m_dir / "data2.csv");
     const auto path = m_dir.Path() / "data.csv";
-    const std::wstring failed = L"The file could not be created: " + path.wstring() + L"!";
+    // each box names the numbered file that failed and why
+    const auto failed = [&](const char* name) {
+        return L"The file could not be created:\n" + (m_dir / name).wstring() + L" (error 5)\nIs a directory";
+    };
     const std::vector<std::wstring> buttons = {L"Retry", L"Abort", L"Ignore"};
     const auto fileOf = [&](int series)
     {
@@ -300,7 +303,7 @@ TEST_F(CTabGridExportTest, SeparateFilesThatCannotBeMadeAskAbortRetryIgnoreInThe
         EXPECT_EQ(script.Missed(), 0);
         EXPECT_EQ(script.Boxes(), (std::vector<std::vector<std::wstring>>{buttons, buttons}));
     }
-    EXPECT_EQ(services.messages, (std::vector<std::wstring>{failed, failed}));
+    EXPECT_EQ(services.messages, (std::vector<std::wstring>{failed("data1.csv"), failed("data2.csv")}));
     EXPECT_EQ(ReadFile(m_dir / "data3.csv"), fileOf(1));
     EXPECT_EQ(ReadFile(m_dir / "data4.csv"), fileOf(2));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "data5.csv"));
@@ -314,7 +317,7 @@ TEST_F(CTabGridExportTest, SeparateFilesThatCannotBeMadeAskAbortRetryIgnoreInThe
         Send(WM_PAGE_EXPORT_CSV);
         EXPECT_EQ(script.Boxes(), (std::vector<std::vector<std::wstring>>{buttons}));
     }
-    EXPECT_EQ(services.messages, std::vector<std::wstring>{failed});
+    EXPECT_EQ(services.messages, std::vector<std::wstring>{failed("data1.csv")});
     EXPECT_FALSE(std::filesystem::exists(m_dir / "data3.csv"));
     EXPECT_EQ(services.progressOpen, 0);
 }

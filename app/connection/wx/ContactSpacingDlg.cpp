@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <initializer_list>
+
 using Resources::WxText;
 
 namespace
@@ -25,6 +27,26 @@ constexpr int kOkButtonId = 2103;
 wxString Tenths(std::uint16_t value)
 {
     return wxString(CTextPattern::Fixed(value / 10.0, 1));
+}
+
+/// A label whose text changes while the dialog is open: as wide as the
+/// widest text it can show, so that its column is laid out for each of them,
+/// whichever it shows when the dialog is laid out. It starts with the first.
+wxStaticText* LabelForTexts(wxWindow* parent, std::initializer_list<unsigned> ids)
+{
+    auto* label = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxST_NO_AUTORESIZE);
+    wxSize widest;
+    for (const unsigned id : ids)
+    {
+        label->SetLabel(WxText(id));
+        label->InvalidateBestSize();
+        widest.IncTo(label->GetBestSize());
+    }
+    label->SetLabel(WxText(*ids.begin()));
+    label->SetMinSize(widest);
+    label->SetSize(widest);
+    return label;
 }
 
 } // namespace
@@ -88,7 +110,7 @@ CContactSpacingDlg::CContactSpacingDlg(wxWindow* parent, CUserPrompts& prompts)
     m_pLength = edit();
     m_pLengthUnit = label(Ids::kUnitMm);
     row(geometry, m_pLengthLabel, m_pLength, m_pLengthUnit);
-    m_pDiameterLabel = label(Ids::kDiameterWidthLabel);
+    m_pDiameterLabel = LabelForTexts(this, {Ids::kDiameterWidthLabel, Ids::kLabelDiameter, Ids::kLabelWidth});
     m_pDiameter = edit();
     m_pDiameterUnit = label(Ids::kUnitMm);
     row(geometry, m_pDiameterLabel, m_pDiameter, m_pDiameterUnit);

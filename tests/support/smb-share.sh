@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Runs a program with an SMB share of its own: smbd serves a fresh folder on
+# the loopback address alone, and smbnetfs (FUSE) mounts it. The program finds
+# the share's folder on the mount in TERRION_SHARE_DIR and the folder smbd
+# serves in TERRION_SHARE_SERVED_DIR (for what only the server's side can
+# make or see, such as a second hard link). Needs root, /dev/fuse, smbd and
+# smbnetfs (scripts/packages.txt).
+#
+#   smb-share.sh COUNT-FILE PROGRAM [ARGUMENTS...]
+#
+# Exits with the program's status; when the program passed but skipped or
+# left out a case, with 77 (SKIP_RETURN_CODE: CTest reports it skipped). The
+# number of cases that passed goes to COUNT-FILE (scripts/test.sh adds them
+# up). A share that does not come up fails the run, loudly: it is no skip.
+# Whatever happens, the mount goes, smbd stops and nothing is left behind.
+set -uo pipefail
+count_file=$1
+shift
+
+work=$(mktemp -d)
+smbd_pid=
+smbnetfs_pid=
+mounted=
+unmount() {
+  if command -v fusermount >/dev/null; then
+    fusermount -u "$1"
+  elif command -v fusermount3 >/dev/null; then
+    fusermount3 -u "$1"
+  else
+    umount "$1"
+  fi
+}
+stop() { # pid: ends it and waits for it, at most 5 s before it is killed
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+cleanup() {
+  if [[ -n "$mounted" ]] && ! unmount "$work/mnt" 2>/dev/null; then
+    umount -l "$work/mnt" 2>/dev/null # a program of ours still in it
+  fi
+  [[ -n "$smbnetfs_pid" ]] && stop "$smbnetfs_pid"
+  [[ -n "$smbd_pid" ]] && stop "$smbd_pid"
+  if mountpoint -q "$work/mnt" 2>/dev/null; then
+    echo "smb-share.sh: $work/mnt is still mounted" >&2 # never remove what is below a mount
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+fail() {
+  echo "smb-share.sh: $1" >&2
+  for log in "$work"/log.* "$work/smbnetfs.log"; do
+    [[ -s "$log" ]] && { echo "--- $log" >&2; tail -n 30 "$log" >&2; }
+  done
+  exit 1
+}
+[[ $(id -u) -eq 0 ]] || fail "mounting through FUSE as smbnetfs does it needs root"
+[[ -c /dev/fuse ]] || fail "there is no /dev/fuse"
+command -v smbd >/dev/null && command -v smbnetfs >/dev/null ||
+  fail "smbd and smbnetfs are needed (packages samba and smbnetfs)"
+
+mkdir -p "$work"/{share,mnt,home/.smb,pid,lock,state,cache,private,ncalrpc}
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# A port nobody listens on: no clash with a system smbd on 445 or with
+# another run of this script. smbd that cannot bind it ends; then another.
+port=
+for _ in 1 2 3 4 5; do
+  candidate=$((20000 + RANDOM % 40000))
+  listening "$candidate" && continue
+  cat >"$work/smb.conf" <<CONF
+[global]
+  server role = standalone server
+  interfaces = lo
+  bind interfaces only = yes
+  smb ports = $candidate
+  disable netbios = yes
+  server min protocol = SMB2
+  pid directory = $work/pid
+  lock directory = $work/lock
+  state directory = $work/state
+  cache directory = $work/cache
+  private dir = $work/private
+  ncalrpc dir = $work/ncalrpc
+  log file = $work/log.%m
+  log level = 1
+  load printers = no
+  printing = bsd
+  printcap name = /dev/null
+  disable spoolss = yes
+  map to guest = Bad User
+  guest account = root
+[share]
+  path = $work/share
+  read only = no
+  guest ok = yes
+  force user = root
+CONF
+  smbd -F -s "$work/smb.conf" </dev/null >"$work/log.stdout" 2>&1 &
+  smbd_pid=$!
+  for _ in $(seq 50); do
+    kill -0 "$smbd_pid" 2>/dev/null || break
+    if listening "$candidate"; then
+      port=$candidate
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n "$port" ]] && break
+  stop "$smbd_pid"
+  smbd_pid=
+done
+[[ -n "$port" ]] || fail "smbd did not listen on the loopback address"
+
+# smbnetfs reads its own settings and libsmbclient's from $HOME/.smb; the
+# first only when no one else may read it. No browsing of the network: the
+# share is reached by its host and port alone.
+cat >"$work/home/.smb/smb.conf" <<CONF
+[global]
+  client min protocol = SMB2
+  disable netbios = yes
+  name resolve order = host
+CONF
+cat >"$work/home/.smb/smbnetfs.conf" <<CONF
+smb_query_browsers "false"
+auth "guest" ""
+CONF
+chmod 600 "$work/home/.smb/smbnetfs.conf"
+HOME=$work/home smbnetfs "$work/mnt" -f -o smb_query_browsers=false </dev/null >"$work/smbnetfs.log" 2>&1 &
+smbnetfs_pid=$!
+share="$work/mnt/127.0.0.1:$port/share"
+for _ in $(seq 50); do
+  kill -0 "$smbnetfs_pid" 2>/dev/null || break
+  if mountpoint -q "$work/mnt"; then
+    mounted=1
+    ls "$share" >/dev/null 2>&1 && break
+  fi
+  sleep 0.1
+done
+ls "$share" >/dev/null 2>&1 || fail "smbnetfs did not mount the share"
+
+export TERRION_SHARE_DIR=$share
+export TERRION_SHARE_SERVED_DIR=$work/share
+"$@" 2>&1 | tee "$work/output"
+status=${PIPESTATUS[0]}
+[[ $status -eq 0 ]] || exit "$status"
+
+passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$work/output" | tail -n 1)
+mkdir -p "$(dirname "$count_file")"
+echo "${passed:-0}" >"$count_file"
+if grep -q -E '^\[  SKIPPED \]|YOU HAVE [0-9]+ DISABLED TESTS?' "$work/output"; then
+  exit 77
+fi
+exit 0
