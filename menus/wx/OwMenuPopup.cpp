@@ -78,6 +78,8 @@ void OwMenuPopup::CloseFrom(std::size_t level)
         window->Hide();
         window->Destroy();
     }
+    if (level > 0 && !m_windows.empty() && m_windows.back() && OwMenuWindow::IsPlacedByCompositor())
+        m_windows.back()->TakeInput();
 }
 
 unsigned OwMenuPopup::Run(const wxPoint& screenPoint, NOwMenuAlign align)
@@ -96,7 +98,9 @@ unsigned OwMenuPopup::Run(const wxPoint& screenPoint, NOwMenuAlign align)
         root->Move(at.x, at.y);
         root->Show();
     }
-    root->CaptureMouse();
+    // A popup placed by the compositor took the input as it was shown.
+    if (!OwMenuWindow::IsPlacedByCompositor())
+        root->CaptureMouse();
     wxEvtHandler::AddFilter(this);
     s_active = this;
 
@@ -292,6 +296,10 @@ int OwMenuPopup::FilterEvent(wxEvent& event)
         return Event_Processed;
     }
     if (type == wxEVT_ACTIVATE_APP && !static_cast<const wxActivateEvent&>(event).GetActive())
+        Dismiss();
+    if (type == wxEVT_IDLE && std::any_of(m_windows.begin(), m_windows.end(),
+                                          [](const wxWeakRef<OwMenuWindow>& window)
+                                          { return window && window->IsClosedByCompositor(); }))
         Dismiss();
     if (type == wxEVT_DESTROY && m_owner && IsOwnerOrAncestor(event.GetEventObject()))
         OwnerGoing();

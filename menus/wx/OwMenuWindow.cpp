@@ -76,7 +76,27 @@ void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeT
                             Gravity(anchor.side, anchor.upwards, false),
                             static_cast<GdkAnchorHints>(GDK_ANCHOR_FLIP | GDK_ANCHOR_SLIDE), anchor.offset.x,
                             anchor.offset.y);
-    Show();
+    // Shown inside the seat grab, so that it maps as a grabbing popup: the
+    // compositor then sends it the pointer and the keys, and closes it on a
+    // click anywhere else.
+    const auto show = [](GdkSeat*, GdkWindow*, gpointer self) { static_cast<OwMenuWindow*>(self)->Show(); };
+    if (gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                      GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, show, this) != GDK_GRAB_SUCCESS)
+        Show();
+}
+
+void OwMenuWindow::TakeInput()
+{
+    GdkWindow* window = gtk_widget_get_window(m_widget);
+    if (window != nullptr && gdk_window_is_visible(window))
+        gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                      GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool OwMenuWindow::IsClosedByCompositor() const
+{
+    GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;
+    return IsPlacedByCompositor() && IsShown() && window != nullptr && !gdk_window_is_visible(window);
 }
 
 void OwMenuWindow::HandleMovedToRect(void*, const void*, const void* placed, int, int, void* self)
@@ -120,11 +140,12 @@ void OwMenuWindow::PaintFace(wxDC& dc, const OwMenuLayout& layout, OwMenu& menu,
 }
 
 wxBitmap OwMenuWindow::Render(OwMenu& menu, int selected, const SOwMenuColors& colors,
-                              const SOwMenuMetrics& metrics)
+                              const SOwMenuMetrics& metrics, double scale)
 {
     menu.BuildImageVariants(colors);
     const OwMenuLayout layout = Measure(menu, metrics);
-    wxBitmap face(layout.GetSize().cx, layout.GetSize().cy, 24);
+    wxBitmap face;
+    face.CreateWithDIPSize(layout.GetSize().cx, layout.GetSize().cy, scale, 24);
     {
         wxMemoryDC dc(face);
         PaintFace(dc, layout, menu, selected, colors);

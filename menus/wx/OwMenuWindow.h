@@ -35,13 +35,20 @@ public:
     /// menu's window) at `anchor` (screen coordinates), which the compositor
     /// may flip and slide to keep the whole menu on the screen.
     void ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeTo);
+    /// Takes the pointer and the keys back for this menu from a sub-menu
+    /// that closed; for a window shown by ShowAnchored.
+    void TakeInput();
+    /// Whether the compositor took the window down (a click outside the
+    /// program closes its popups) while it is meant to show.
+    bool IsClosedByCompositor() const;
     /// Where the compositor put the window, relative to the window it was
     /// shown from; empty until the compositor has said.
     wxRect GetPlacedRect() const { return m_placed; }
 
-    /// The face of `menu` with `selected` selected, as a window shows it.
+    /// The face of `menu` with `selected` selected, as a window shows it
+    /// on a screen of `scale` pixels per pixel of the program.
     static wxBitmap Render(OwMenu& menu, int selected, const SOwMenuColors& colors,
-                           const SOwMenuMetrics& metrics);
+                           const SOwMenuMetrics& metrics, double scale = 1.0);
 
 private:
     static OwMenuLayout Measure(OwMenu& menu, const SOwMenuMetrics& metrics);
