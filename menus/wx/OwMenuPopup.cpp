@@ -52,8 +52,7 @@ wxRect OwMenuPopup::WorkArea(const wxPoint& point) const
 
 wxRect OwMenuPopup::OwnArea() const
 {
-    const wxWindow* top = wxGetTopLevelParent(m_owner.get());
-    return wxRect(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
+    return OwMenuWindow::ContentsArea(wxGetTopLevelParent(m_owner.get()));
 }
 
 OwMenuWindow* OwMenuPopup::OpenWindow(OwMenu& menu)

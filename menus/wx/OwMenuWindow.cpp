@@ -85,6 +85,24 @@ void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeT
         Show();
 }
 
+wxRect OwMenuWindow::ContentsArea(wxWindow* top)
+{
+    // A frame's client area leaves out its menu bar, tool bar and status
+    // bar, all of which are on the screen with it; its window's one child
+    // holds them all, inside the decorations the window draws itself.
+    auto* widget = static_cast<GtkWidget*>(top->GetHandle());
+    GtkWidget* contents = GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (contents == nullptr || window == nullptr)
+        return wxRect(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(contents, &allocation);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    return wxRect(originX + allocation.x, originY + allocation.y, allocation.width, allocation.height);
+}
+
 void OwMenuWindow::TakeInput()
 {
     GdkWindow* window = gtk_widget_get_window(m_widget);

@@ -35,6 +35,10 @@ public:
     /// menu's window) at `anchor` (screen coordinates), which the compositor
     /// may flip and slide to keep the whole menu on the screen.
     void ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeTo);
+    /// Where `top` shows its contents, from its menu bar to its status bar,
+    /// in the coordinates ShowAnchored takes: the part of the screen a
+    /// window placed by the compositor knows to be its own.
+    static wxRect ContentsArea(wxWindow* top);
     /// Takes the pointer and the keys back for this menu from a sub-menu
     /// that closed; for a window shown by ShowAnchored.
     void TakeInput();
