@@ -8,6 +8,28 @@ enum class NOwMenuAlign
     Center, ///< centred on the point
 };
 
+/// Which way a menu opens from the rectangle it is anchored to.
+enum class NOwMenuSide
+{
+    Right,  ///< its left edge at the rectangle's right edge
+    Left,   ///< its right edge at the rectangle's left edge
+    Center, ///< centred on the rectangle
+};
+
+/// A menu placed against a rectangle, as a compositor that may flip it to
+/// the other side and slide it along the screen's edges is asked to: where
+/// the program cannot know where its windows are (Wayland), the compositor
+/// finishes what this starts.
+struct SOwMenuAnchor
+{
+    SGridRect rect; ///< the rectangle the menu is placed against
+    NOwMenuSide side = NOwMenuSide::Right;
+    bool upwards = false;    ///< its bottom at the rectangle's bottom, not its top at the top
+    SGridPoint offset{0, 0}; ///< moved by this much from there
+
+    bool operator==(const SOwMenuAnchor&) const = default;
+};
+
 /// Where an open menu goes on the screen: at the point it was asked for,
 /// but never over the edge of the screen's work area.
 class OwMenuPlacement
@@ -25,4 +47,17 @@ public:
     /// work area.
     static SGridPoint PlaceSubMenu(const SGridRect& item, const SGridRect& parent, SGridSize size,
                                    int firstItemTop, const SGridRect& workArea);
+
+    /// The anchor of a menu that PlacePopup would put inside `area`: the
+    /// point, the way the menu opens from it and the push that keeps it in
+    /// the area. A compositor that flips and slides may move it further.
+    static SOwMenuAnchor AnchorPopup(SGridPoint point, SGridSize size, NOwMenuAlign align,
+                                     const SGridRect& area);
+    /// The anchor of a sub-menu that PlaceSubMenu would put inside `area`:
+    /// the row of `item` across the parent, opening to its right or left.
+    static SOwMenuAnchor AnchorSubMenu(const SGridRect& item, const SGridRect& parent, SGridSize size,
+                                       int firstItemTop, const SGridRect& area);
+    /// The top-left corner of a menu of `size` at `anchor` when nothing
+    /// flips or slides it.
+    static SGridPoint Position(const SOwMenuAnchor& anchor, SGridSize size);
 };

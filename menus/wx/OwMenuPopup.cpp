@@ -50,6 +50,11 @@ wxRect OwMenuPopup::WorkArea(const wxPoint& point) const
     return display.GetClientArea();
 }
 
+wxRect OwMenuPopup::OwnArea() const
+{
+    return OwMenuWindow::ContentsArea(wxGetTopLevelParent(m_owner.get()));
+}
+
 OwMenuWindow* OwMenuPopup::OpenWindow(OwMenu& menu)
 {
     auto* window = new OwMenuWindow(m_owner.get(), menu, m_colors, m_metrics);
@@ -72,18 +77,29 @@ void OwMenuPopup::CloseFrom(std::size_t level)
         window->Hide();
         window->Destroy();
     }
+    if (level > 0 && !m_windows.empty() && m_windows.back() && OwMenuWindow::IsPlacedByCompositor())
+        m_windows.back()->TakeInput();
 }
 
 unsigned OwMenuPopup::Run(const wxPoint& screenPoint, NOwMenuAlign align)
 {
     OwMenuWindow* root = OpenWindow(m_tracking.GetMenu(0));
     const wxSize size = root->GetSize();
-    const SGridPoint at =
-        OwMenuPlacement::PlacePopup(SGridPoint{screenPoint.x, screenPoint.y}, SGridSize{size.x, size.y},
-                                    align, ToRect(WorkArea(screenPoint)));
-    root->Move(at.x, at.y);
-    root->Show();
-    root->CaptureMouse();
+    const SGridPoint point{screenPoint.x, screenPoint.y};
+    if (OwMenuWindow::IsPlacedByCompositor())
+        root->ShowAnchored(
+            OwMenuPlacement::AnchorPopup(point, SGridSize{size.x, size.y}, align, ToRect(OwnArea())),
+            wxGetTopLevelParent(m_owner.get()));
+    else
+    {
+        const SGridPoint at = OwMenuPlacement::PlacePopup(point, SGridSize{size.x, size.y}, align,
+                                                          ToRect(WorkArea(screenPoint)));
+        root->Move(at.x, at.y);
+        root->Show();
+    }
+    // A popup placed by the compositor took the input as it was shown.
+    if (!OwMenuWindow::IsPlacedByCompositor())
+        root->CaptureMouse();
     wxEvtHandler::AddFilter(this);
     s_active = this;
 
@@ -168,12 +184,21 @@ void OwMenuPopup::Sync()
             const wxRect item = parent->GetItemScreenRect(parent->GetSelection());
             OwMenuWindow* window = OpenWindow(m_tracking.GetMenu(static_cast<int>(level)));
             const wxSize size = window->GetSize();
-            const SGridPoint at = OwMenuPlacement::PlaceSubMenu(
-                ToRect(item), ToRect(parent->GetScreenRect()), SGridSize{size.x, size.y},
-                window->GetLayout().GetItemCount() > 0 ? window->GetLayout().GetItemRect(0).top : 0,
-                ToRect(WorkArea(item.GetTopLeft())));
-            window->Move(at.x, at.y);
-            window->Show();
+            const int firstItemTop =
+                window->GetLayout().GetItemCount() > 0 ? window->GetLayout().GetItemRect(0).top : 0;
+            if (OwMenuWindow::IsPlacedByCompositor())
+                window->ShowAnchored(OwMenuPlacement::AnchorSubMenu(
+                                         ToRect(item), ToRect(parent->GetScreenRect()),
+                                         SGridSize{size.x, size.y}, firstItemTop, ToRect(OwnArea())),
+                                     parent);
+            else
+            {
+                const SGridPoint at = OwMenuPlacement::PlaceSubMenu(
+                    ToRect(item), ToRect(parent->GetScreenRect()), SGridSize{size.x, size.y}, firstItemTop,
+                    ToRect(WorkArea(item.GetTopLeft())));
+                window->Move(at.x, at.y);
+                window->Show();
+            }
         }
         m_windows[level]->SetSelection(m_tracking.GetSelection(static_cast<int>(level)));
     }
@@ -270,6 +295,10 @@ int OwMenuPopup::FilterEvent(wxEvent& event)
         return Event_Processed;
     }
     if (type == wxEVT_ACTIVATE_APP && !static_cast<const wxActivateEvent&>(event).GetActive())
+        Dismiss();
+    if (type == wxEVT_IDLE && std::any_of(m_windows.begin(), m_windows.end(),
+                                          [](const wxWeakRef<OwMenuWindow>& window)
+                                          { return window && window->IsClosedByCompositor(); }))
         Dismiss();
     if (type == wxEVT_DESTROY && m_owner && IsOwnerOrAncestor(event.GetEventObject()))
         OwnerGoing();

@@ -65,6 +65,11 @@ private:
     /// announced, so the menu closes when the first of them goes.
     bool IsOwnerOrAncestor(const wxObject* object) const;
     wxRect WorkArea(const wxPoint& point) const;
+    /// The owner's top window's contents: where the compositor places
+    /// the menus, the one part of the screen known to be the program's, so
+    /// a menu kept inside it is on the screen even where the compositor does
+    /// not flip or slide popups (Weston).
+    wxRect OwnArea() const;
 
     OwMenuTracking m_tracking;
     // Weak: the owner, and the menu windows as its children, may be destroyed

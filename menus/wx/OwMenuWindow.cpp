@@ -1,5 +1,7 @@
 #include "menus/wx/OwMenuWindow.h"
 
+#include <gdk/gdkwayland.h>
+#include <gtk/gtk.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 
@@ -14,6 +16,111 @@ OwMenuWindow::OwMenuWindow(wxWindow* parent, OwMenu& menu, const SOwMenuColors& 
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetSize(m_layout.GetSize().cx, m_layout.GetSize().cy);
     Bind(wxEVT_PAINT, &OwMenuWindow::HandlePaint, this);
+}
+
+OwMenuWindow::~OwMenuWindow()
+{
+    if (GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr)
+        g_signal_handlers_disconnect_by_data(window, this);
+}
+
+bool OwMenuWindow::IsPlacedByCompositor()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    return display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
+}
+
+namespace
+{
+
+/// The corner or edge centre of the anchor rectangle, and the one of the
+/// menu placed on it, for a menu opening to `side`, down or up.
+GdkGravity Gravity(NOwMenuSide side, bool upwards, bool ofRect)
+{
+    switch (side)
+    {
+    case NOwMenuSide::Right:
+        if (ofRect)
+            return upwards ? GDK_GRAVITY_SOUTH_EAST : GDK_GRAVITY_NORTH_EAST;
+        return upwards ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_WEST;
+    case NOwMenuSide::Left:
+        if (ofRect)
+            return upwards ? GDK_GRAVITY_SOUTH_WEST : GDK_GRAVITY_NORTH_WEST;
+        return upwards ? GDK_GRAVITY_SOUTH_EAST : GDK_GRAVITY_NORTH_EAST;
+    case NOwMenuSide::Center:
+        break;
+    }
+    return upwards ? GDK_GRAVITY_SOUTH : GDK_GRAVITY_NORTH;
+}
+
+} // namespace
+
+void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeTo)
+{
+    // A popup menu with a parent is an xdg_popup, which the compositor
+    // places against a rectangle of its parent and keeps on the screen; a
+    // plain popup window would be a sub-surface, placed where it is asked.
+    GtkWidget* parent = gtk_widget_get_toplevel(static_cast<GtkWidget*>(relativeTo->GetHandle()));
+    gtk_window_set_transient_for(GTK_WINDOW(m_widget), GTK_WINDOW(parent));
+    gtk_window_set_type_hint(GTK_WINDOW(m_widget), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    gtk_widget_realize(m_widget);
+    GdkWindow* window = gtk_widget_get_window(m_widget);
+    g_signal_connect(window, "moved-to-rect", G_CALLBACK(&OwMenuWindow::HandleMovedToRect), this);
+    // The rectangle counts from the parent's own window.
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(parent), &originX, &originY);
+    const GdkRectangle rect{anchor.rect.left - originX, anchor.rect.top - originY, anchor.rect.Width(),
+                            anchor.rect.Height()};
+    gdk_window_move_to_rect(window, &rect, Gravity(anchor.side, anchor.upwards, true),
+                            Gravity(anchor.side, anchor.upwards, false),
+                            static_cast<GdkAnchorHints>(GDK_ANCHOR_FLIP | GDK_ANCHOR_SLIDE), anchor.offset.x,
+                            anchor.offset.y);
+    // Shown inside the seat grab, so that it maps as a grabbing popup: the
+    // compositor then sends it the pointer and the keys, and closes it on a
+    // click anywhere else.
+    const auto show = [](GdkSeat*, GdkWindow*, gpointer self) { static_cast<OwMenuWindow*>(self)->Show(); };
+    if (gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                      GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, show, this) != GDK_GRAB_SUCCESS)
+        Show();
+}
+
+wxRect OwMenuWindow::ContentsArea(wxWindow* top)
+{
+    // A frame's client area leaves out its menu bar, tool bar and status
+    // bar, all of which are on the screen with it; its window's one child
+    // holds them all, inside the decorations the window draws itself.
+    auto* widget = static_cast<GtkWidget*>(top->GetHandle());
+    GtkWidget* contents = GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (contents == nullptr || window == nullptr)
+        return wxRect(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(contents, &allocation);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    return wxRect(originX + allocation.x, originY + allocation.y, allocation.width, allocation.height);
+}
+
+void OwMenuWindow::TakeInput()
+{
+    GdkWindow* window = gtk_widget_get_window(m_widget);
+    if (window != nullptr && gdk_window_is_visible(window))
+        gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                      GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool OwMenuWindow::IsClosedByCompositor() const
+{
+    GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;
+    return IsPlacedByCompositor() && IsShown() && window != nullptr && !gdk_window_is_visible(window);
+}
+
+void OwMenuWindow::HandleMovedToRect(void*, const void*, const void* placed, int, int, void* self)
+{
+    const auto* rect = static_cast<const GdkRectangle*>(placed);
+    static_cast<OwMenuWindow*>(self)->m_placed = wxRect(rect->x, rect->y, rect->width, rect->height);
 }
 
 OwMenuLayout OwMenuWindow::Measure(OwMenu& menu, const SOwMenuMetrics& metrics)
@@ -51,11 +158,12 @@ void OwMenuWindow::PaintFace(wxDC& dc, const OwMenuLayout& layout, OwMenu& menu,
 }
 
 wxBitmap OwMenuWindow::Render(OwMenu& menu, int selected, const SOwMenuColors& colors,
-                              const SOwMenuMetrics& metrics)
+                              const SOwMenuMetrics& metrics, double scale)
 {
     menu.BuildImageVariants(colors);
     const OwMenuLayout layout = Measure(menu, metrics);
-    wxBitmap face(layout.GetSize().cx, layout.GetSize().cy, 24);
+    wxBitmap face;
+    face.CreateWithDIPSize(layout.GetSize().cx, layout.GetSize().cy, scale, 24);
     {
         wxMemoryDC dc(face);
         PaintFace(dc, layout, menu, selected, colors);

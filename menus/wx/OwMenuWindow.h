@@ -4,6 +4,7 @@
 
 #include "menus/OwMenu.h"
 #include "menus/OwMenuLayout.h"
+#include "menus/OwMenuPlacement.h"
 
 /// One open menu on the screen: a borderless popup that measures its menu
 /// and paints it through the menus' own drawing. It takes no input itself;
@@ -13,6 +14,7 @@ class OwMenuWindow : public wxPopupWindow
 {
 public:
     OwMenuWindow(wxWindow* parent, OwMenu& menu, const SOwMenuColors& colors, const SOwMenuMetrics& metrics);
+    ~OwMenuWindow() override;
 
     /// The menu shown; null once detached.
     OwMenu* GetMenu() const { return m_menu; }
@@ -25,18 +27,45 @@ public:
     /// Item `item` in screen coordinates.
     wxRect GetItemScreenRect(int item) const;
 
-    /// The face of `menu` with `selected` selected, as a window shows it.
+    /// Whether the compositor places windows and the program cannot know
+    /// where on the screen its windows are (Wayland): what GTK calls screen
+    /// coordinates there start at a window, not at the screen.
+    static bool IsPlacedByCompositor();
+    /// Shows the window as a popup of `relativeTo` (a top window or an open
+    /// menu's window) at `anchor` (screen coordinates), which the compositor
+    /// may flip and slide to keep the whole menu on the screen.
+    void ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeTo);
+    /// Where `top` shows its contents, from its menu bar to its status bar,
+    /// in the coordinates ShowAnchored takes: the part of the screen a
+    /// window placed by the compositor knows to be its own.
+    static wxRect ContentsArea(wxWindow* top);
+    /// Takes the pointer and the keys back for this menu from a sub-menu
+    /// that closed; for a window shown by ShowAnchored.
+    void TakeInput();
+    /// Whether the compositor took the window down (a click outside the
+    /// program closes its popups) while it is meant to show.
+    bool IsClosedByCompositor() const;
+    /// Where the compositor put the window, relative to the window it was
+    /// shown from; empty until the compositor has said.
+    wxRect GetPlacedRect() const { return m_placed; }
+
+    /// The face of `menu` with `selected` selected, as a window shows it
+    /// on a screen of `scale` pixels per pixel of the program.
     static wxBitmap Render(OwMenu& menu, int selected, const SOwMenuColors& colors,
-                           const SOwMenuMetrics& metrics);
+                           const SOwMenuMetrics& metrics, double scale = 1.0);
 
 private:
     static OwMenuLayout Measure(OwMenu& menu, const SOwMenuMetrics& metrics);
     static void PaintFace(wxDC& dc, const OwMenuLayout& layout, OwMenu& menu, int selected,
                           const SOwMenuColors& colors);
     void HandlePaint(wxPaintEvent& event);
+    /// GDK's "moved-to-rect": where the compositor put the window.
+    static void HandleMovedToRect(void* window, const void* flipped, const void* placed, int flippedX,
+                                  int flippedY, void* self);
 
     OwMenu* m_menu;
     SOwMenuColors m_colors;
     OwMenuLayout m_layout;
     int m_selection = -1;
+    wxRect m_placed;
 };

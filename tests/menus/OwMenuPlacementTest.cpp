@@ -81,4 +81,96 @@ TEST(OwMenuPlacement, ASubMenuOpensBesideItsItemAndStaysOnTheScreen)
     }
 }
 
+struct SAnchorCase
+{
+    const char* name;
+    SGridPoint point;
+    NOwMenuAlign align;
+    SGridRect area;
+    SOwMenuAnchor expected;
+};
+
+// Where the compositor places menus, the program knows only its own window:
+// the anchor keeps the menu in it, and left alone it lands where the screen
+// placement would put it in that window.
+TEST(OwMenuPlacement, APopupIsAnchoredToOpenInsideTheWindow)
+{
+    const SGridRect window{0, 0, 600, 400};
+    const SGridRect low{0, 0, 600, 200};
+    const SAnchorCase cases[] = {
+        {"room below and right",
+         {100, 100},
+         NOwMenuAlign::Left,
+         window,
+         {{99, 100, 100, 101}, NOwMenuSide::Right, false, {0, 0}}},
+        {"near the bottom opens upwards",
+         {100, 380},
+         NOwMenuAlign::Left,
+         window,
+         {{99, 379, 100, 380}, NOwMenuSide::Right, true, {0, 0}}},
+        {"near the right edge opens to the left",
+         {500, 100},
+         NOwMenuAlign::Left,
+         window,
+         {{500, 100, 501, 101}, NOwMenuSide::Left, false, {0, 0}}},
+        {"in the corner",
+         {590, 390},
+         NOwMenuAlign::Left,
+         window,
+         {{590, 389, 591, 390}, NOwMenuSide::Left, true, {0, 0}}},
+        {"centred",
+         {300, 100},
+         NOwMenuAlign::Center,
+         window,
+         {{300, 100, 301, 101}, NOwMenuSide::Center, false, {-1, 0}}},
+        {"centred at the edge is pushed in",
+         {20, 100},
+         NOwMenuAlign::Center,
+         window,
+         {{20, 100, 21, 101}, NOwMenuSide::Center, false, {79, 0}}},
+        {"no room either way is pushed to the top",
+         {100, 120},
+         NOwMenuAlign::Left,
+         low,
+         {{99, 119, 100, 120}, NOwMenuSide::Right, true, {0, 30}}},
+    };
+    for (const SAnchorCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SOwMenuAnchor anchor = OwMenuPlacement::AnchorPopup(c.point, kMenu, c.align, c.area);
+        EXPECT_EQ(anchor, c.expected);
+        EXPECT_EQ(OwMenuPlacement::Position(anchor, kMenu),
+                  OwMenuPlacement::PlacePopup(c.point, kMenu, c.align, c.area));
+    }
+}
+
+TEST(OwMenuPlacement, ASubMenuIsAnchoredToTheRowOfItsItem)
+{
+    // The parent menu in its own coordinates, its item 40 pixels down.
+    const SGridRect parent{0, 0, 200, 300};
+    const SGridRect item{1, 40, 199, 63};
+    struct SCase
+    {
+        const char* name;
+        SGridRect area;
+        SOwMenuAnchor expected;
+    } const cases[] = {
+        {"room on the right", {-100, -100, 900, 700}, {{0, 37, 200, 63}, NOwMenuSide::Right, false, {0, 0}}},
+        {"no room on the right",
+         {-700, -100, 300, 700},
+         {{0, 37, 200, 63}, NOwMenuSide::Left, false, {0, 0}}},
+        {"near the bottom: pushed up",
+         {-100, -100, 900, 150},
+         {{0, 37, 200, 63}, NOwMenuSide::Right, false, {0, -37}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SOwMenuAnchor anchor = OwMenuPlacement::AnchorSubMenu(item, parent, kMenu, 3, c.area);
+        EXPECT_EQ(anchor, c.expected);
+        EXPECT_EQ(OwMenuPlacement::Position(anchor, kMenu),
+                  OwMenuPlacement::PlaceSubMenu(item, parent, kMenu, 3, c.area));
+    }
+}
+
 } // namespace

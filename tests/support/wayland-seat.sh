@@ -6,6 +6,13 @@
 #
 #   wayland-seat.sh PROGRAM [ARGUMENTS...]
 #
+# The shell is the kiosk shell (every window fills the output) unless
+# TERRION_WAYLAND_SHELL=desktop asks for Weston's desktop shell, where
+# windows sit where the shell or the user puts them, on an output of
+# 1024x768 pixels at the top-left of the X display. TERRION_WAYLAND_SCALE
+# (a whole number; Weston takes no fractions) gives that output's scale:
+# at 2 it is 512x384 of the program's pixels.
+#
 # A Weston that does not start fails the run, loudly: it is no skip.
 set -uo pipefail
 
@@ -35,7 +42,12 @@ trap 'exit 143' TERM INT HUP
 export XDG_RUNTIME_DIR=$runtime
 socket=terrion-wayland
 # The CPU renderer: no GL needed on a machine without a GPU.
-weston --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman --socket="$socket" --idle-time=0 \
+scale=${TERRION_WAYLAND_SCALE:-1}
+shell=(--shell=kiosk-shell.so)
+if [[ "${TERRION_WAYLAND_SHELL:-kiosk}" == desktop ]]; then
+  shell=(--shell=desktop-shell.so --width=$((1024 / scale)) --height=$((768 / scale)))
+fi
+weston --backend=x11-backend.so "${shell[@]}" --scale="$scale" --use-pixman --socket="$socket" --idle-time=0 \
   >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 
