@@ -551,6 +551,7 @@ void CAtomicFileWriter::CommitInPlace()
         Fail(errno);
     m_oldSize = old.st_size;
     m_oldMode = old.st_mode & 0777;
+    m_oldGroup = old.st_gid;
     // The room first: a full disk or quota refuses here, before any old
     // byte is overwritten. Whatever else refuses the reservation (no
     // fallocate, as on sshfs; EBADF from a share) leaves the write
@@ -609,7 +610,15 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     if (fd < 0 && (fd = OpenNamed(unfinished, 0600, temp)) < 0)
         return errno;
     int error = CopyFile(m_targetFd, fd, m_oldSize);
-    if (error == 0) // those who could read the old file may read its copy
+    // Those who could read the old file may read its copy: its group
+    // (given where the user is in it) and its permission bits, the group
+    // first, since a change of group clears set-id bits.
+    struct stat made
+    {
+    };
+    if (error == 0 && fstat(fd, &made) == 0 && made.st_gid != m_oldGroup)
+        calls.ChangeOwner(fd, static_cast<uid_t>(-1), m_oldGroup);
+    if (error == 0)
         calls.ChangeMode(fd, m_oldMode);
     if (error == 0 && calls.Sync(fd) != 0)
         error = errno;
@@ -688,7 +697,7 @@ void CAtomicFileWriter::RemoveEarlierCopies()
     // copies that a killed writer left going too.
     SweepFolder(m_copies->UnfinishedInStateFolder(), m_copies->InStateFolder(), m_earlierCopies);
     for (const std::string& copy : m_earlierCopies)
-        RemoveWhenFree(copy);
+        CKeptCopies::Remove(copy);
     m_earlierCopies.clear();
 }
 

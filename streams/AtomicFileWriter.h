@@ -112,6 +112,7 @@ private:
     int m_targetFd = -1;   ///< the existing target while it is needed, or -1
     off_t m_oldSize = 0;
     mode_t m_oldMode = 0;
+    gid_t m_oldGroup = 0;
     int m_readError = 0;                      ///< why the old content cannot be read, 0 if it can
     std::vector<std::string> m_earlierCopies; ///< kept copies found beside the target
     std::string m_keptCopy;                   ///< the old content while it is overwritten

@@ -51,7 +51,8 @@ void Collect(const CSiblingName& names, std::vector<SFound>& found)
         {
         };
         if (!names.Matches(entry->d_name) ||
-            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_size == 0)
             continue;
         found.push_back({names.Folder() + "/" + entry->d_name, info.st_mtim});
     }
@@ -86,9 +87,31 @@ std::vector<std::string> CKeptCopies::Find() const
 
 void CKeptCopies::RemoveAll() const
 {
-    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     for (const std::string& copy : Find())
-        CFileSystemCalls::WhenFree([&] { return calls.Unlink(copy.c_str()); });
+        Remove(copy);
+}
+
+int CKeptCopies::Remove(const std::string& copy, int* held)
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    if (CFileSystemCalls::WhenFree([&] { return calls.Unlink(copy.c_str()); }, held) == 0)
+        return 0;
+    if (errno != EPERM && errno != EACCES)
+        return -1;
+    // A sticky folder lets only the one who made the copy remove it; the
+    // file's owner, whose save or put-back has made it stale, may still
+    // write it, so that it is no longer offered.
+    const int fd = calls.Open(copy.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    struct stat info
+    {
+    };
+    const int result = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? calls.Truncate(fd, 0) : -1;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return result;
 }
 
 std::string CKeptCopies::StateFolder()

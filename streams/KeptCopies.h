@@ -9,7 +9,9 @@
 // name found holds the file's complete content from before that save. Until
 // then it is unnamed, or named as a temporary file: beside the file as the
 // file writer names its own, in the state folder as
-// "<name>.<hash of the path>.XXXXXX.tlsave".
+// "<name>.<hash of the path>.XXXXXX.tlsave". An empty copy holds nothing
+// to put back (an empty file needs no copy): it is one emptied because it
+// could not be removed.
 
 #include "streams/SiblingName.h"
 
@@ -36,6 +38,12 @@ public:
     /// Removes every copy of the target this user may remove; a later
     /// successful save of the file calls it.
     void RemoveAll() const;
+    /// Removes one copy (closing *held where a share will not remove an
+    /// open file). A copy this user may not remove but may write (another
+    /// user's, in a sticky folder) is emptied instead: Find passes over
+    /// empty copies, and the next save of the one who made it removes it.
+    /// 0, or -1 and errno.
+    static int Remove(const std::string& copy, int* held = nullptr);
 
     /// The state folder (not created); empty without a home folder.
     static std::string StateFolder();

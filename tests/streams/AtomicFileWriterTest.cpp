@@ -112,16 +112,17 @@ bool SetAttribute(const fs::path& path, const char* name, const std::string& val
     return setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
 
-// Runs action in a child process as user nobody; its result, or -1 where the
-// child could not become nobody (the test runs as an ordinary user).
-int AsNobody(const std::function<int()>& action)
+// Runs action in a child process as user (in group and the groups also);
+// its result, or -1 where the child could not become that user (the test
+// runs as an ordinary user).
+int AsUser(uid_t user, gid_t group, const std::vector<gid_t>& also, const std::function<int()>& action)
 {
     if (getuid() != 0)
         return -1;
     const pid_t child = fork();
     if (child == 0)
     {
-        if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)
+        if (setgroups(also.size(), also.data()) != 0 || setgid(group) != 0 || setuid(user) != 0)
             _exit(255);
         _exit(action());
     }
@@ -129,6 +130,16 @@ int AsNobody(const std::function<int()>& action)
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+int AsNobody(const std::function<int()>& action)
+{
+    return AsUser(kNobody, kNogroup, {}, action);
+}
+
+std::string ContentOf(const std::wstring& path)
+{
+    return ReadText(fs::path(StreamIO::CTextCodec::ToFileName(path)));
 }
 
 // Saves fresh over target in a child process that ends at call stopAt of
@@ -464,6 +475,94 @@ TEST_F(AtomicFileWriterTest, AnotherUsersFileIsWrittenOnlyWhereThatUserMayWriteI
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"own.vnr"});
 }
 
+// A save cut off while it writes into a colleague's project in a shared
+// sticky folder keeps the old bytes beside it where the colleague, who owns
+// the project, may read them. Only the copy's maker may remove it there:
+// once the colleague has put it back, or saved, it is offered no more, and
+// its maker's next save removes it.
+TEST_F(AtomicFileWriterTest, AColleaguesProjectKeptInTheSharedFolderIsTheirsToPutBack)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "not root: no other users to become here";
+    constexpr uid_t kColleague = 4242;
+    constexpr gid_t kTeam = 4343;
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_state.Path().c_str(), 0755), 0);
+    std::map<uid_t, fs::path> states;
+    for (const uid_t user : {kNobody, kColleague})
+    {
+        states[user] = m_state / std::to_string(user);
+        fs::create_directory(states[user]);
+        ASSERT_EQ(chown(states[user].c_str(), user, static_cast<gid_t>(-1)), 0);
+    }
+    const auto as = [&](uid_t user, const std::function<bool()>& action)
+    {
+        return AsUser(user, user == kNobody ? kNogroup : kColleague, {kTeam},
+                      [&]
+                      {
+                          setenv("XDG_STATE_HOME", states[user].c_str(), 1);
+                          return action() ? 0 : 1;
+                      });
+    };
+    const fs::path folder = m_dir / "shared";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    const fs::path target = folder / "shared.vnr";
+    const std::string old(70000, 'o');
+    const TBytes fresh(50000, 'n');
+    const auto copies = [&] { return CAtomicFileWriter::FindKeptCopies(target.wstring()); };
+    // nobody, in the team, saves and is ended once the old bytes are kept.
+    const auto interruptedSave = [&]
+    {
+        WriteText(target, old);
+        ASSERT_EQ(chown(target.c_str(), kColleague, kTeam), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0660), 0);
+        for (int stopAt = 1; copies().empty(); ++stopAt)
+        {
+            ASSERT_LT(stopAt, 100) << "no copy was kept";
+            ASSERT_EQ(as(kNobody,
+                         [&]
+                         {
+                             const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0);
+                             CAtomicFileWriter::WriteFile(target.wstring(), fresh);
+                             return false;
+                         }),
+                      0)
+                << "the save was not ended";
+        }
+        ASSERT_EQ(copies().size(), 1u);
+        EXPECT_TRUE(ContentOf(copies().front()) == old);
+    };
+
+    interruptedSave();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(as(kColleague,
+                 [&]
+                 {
+                     const std::vector<std::wstring> found = copies();
+                     return found.size() == 1 &&
+                            CAtomicFileWriter::PutBackKeptCopy(target.wstring(), found[0]) == 0 &&
+                            copies().empty();
+                 }),
+              0)
+        << "the colleague could not put the project back, or was offered it again";
+    EXPECT_TRUE(ReadText(target) == old);
+
+    interruptedSave();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(as(kColleague, [&]
+                 { return CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0 && copies().empty(); }),
+              0)
+        << "the colleague's save left the project from before it on offer";
+
+    EXPECT_EQ(as(kNobody, [&] { return CAtomicFileWriter::WriteFile(target.wstring(), fresh) == 0; }), 0);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"shared.vnr"});
+    const SIdentity after = IdentityOf(target);
+    EXPECT_EQ(after.owner, kColleague);
+    EXPECT_EQ(after.group, kTeam);
+    EXPECT_EQ(after.mode, 0660u);
+}
+
 // Names of up to 255 bytes (the most a name may have) save new and over an
 // old file, where a temporary name made of the whole name would not fit.
 TEST_F(AtomicFileWriterTest, LongestNamesSave)
@@ -669,11 +768,6 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
         EXPECT_EQ(IdentityOf(target).links, 2u);
         EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
     }
-}
-
-std::string ContentOf(const std::wstring& path)
-{
-    return ReadText(fs::path(StreamIO::CTextCodec::ToFileName(path)));
 }
 
 // A writer ended at any call while it writes into the file (a second hard
