@@ -53,7 +53,8 @@ bool ResolveLinks(std::string& path)
 // killed writer left are removed (one a running writer still holds is
 // locked and stays), and the kept copies named by copies are gathered in
 // kept. Both sets of names are in the same folder.
-void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, std::vector<std::string>& kept)
+void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, std::vector<std::string>& kept,
+                 uid_t own = geteuid(), const std::string& ours = {})
 {
     DIR* dir = opendir(temporaries.Folder().c_str());
     if (dir == nullptr)
@@ -71,7 +72,7 @@ void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, st
                 kept.push_back(copies.Folder() + "/" + entry->d_name);
             continue;
         }
-        if (!temporaries.Matches(entry->d_name))
+        if (!temporaries.Matches(entry->d_name) || temporaries.Folder() + "/" + entry->d_name == ours)
             continue;
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = openat(dirFd, entry->d_name, O_RDONLY | kFlags);
@@ -89,8 +90,8 @@ void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, st
         // lock has shown that no writer holds it, and no writer opens an
         // existing temporary file again.
         const std::string path = temporaries.Folder() + "/" + entry->d_name;
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-            held.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == own && held.st_nlink == 1 &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
             CFileSystemCalls::WhenFree([&] { return calls.Unlink(path.c_str()); }, &fd);
@@ -324,8 +325,16 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
 
     m_temporaries = CSiblingName(m_folder, CSiblingName::NameOf(m_target), ".", "", kTempEnd);
     m_copies.emplace(m_target);
-    SweepFolder(*m_temporaries, m_copies->Beside(), m_earlierCopies);
-    if (const int error = MakeTemporary(); error != 0)
+    const int error = MakeTemporary();
+    // Stale temporary files are ours when the folder shows them as it shows
+    // the one just made: a mount that maps users (sshfs) gives our files the
+    // server account's id.
+    struct stat made
+    {
+    };
+    const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
+    SweepFolder(*m_temporaries, m_copies->Beside(), m_earlierCopies, own, m_temp);
+    if (error != 0)
     {
         if (!m_exists)
             Fail(error);
