@@ -63,6 +63,12 @@ void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeT
     GtkWidget* parent = gtk_widget_get_toplevel(static_cast<GtkWidget*>(relativeTo->GetHandle()));
     gtk_window_set_transient_for(GTK_WINDOW(m_widget), GTK_WINDOW(parent));
     gtk_window_set_type_hint(GTK_WINDOW(m_widget), GDK_WINDOW_TYPE_HINT_POPUP_MENU);
+    // Mutter gives the keys to the topmost grabbing popup (Weston and sway
+    // leave them with the top window). A GtkWindow hands keys on to its
+    // focus widget only: with the drawing area as that, they become this
+    // window's key events, which the menus' filter takes.
+    gtk_widget_set_can_focus(m_wxwindow, TRUE);
+    gtk_window_set_focus(GTK_WINDOW(m_widget), m_wxwindow);
     gtk_widget_realize(m_widget);
     GdkWindow* window = gtk_widget_get_window(m_widget);
     g_signal_connect(window, "moved-to-rect", G_CALLBACK(&OwMenuWindow::HandleMovedToRect), this);

@@ -9,6 +9,8 @@
 #include <wx/image.h>
 
 // GTK, fontconfig and D-Bus keep process-wide caches until exit; they are not ours.
+// GDK's Wayland objects are allocated in libwayland-client, where the leak
+// check's quick unwinding stops (one of them outlives the program on mutter).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -20,7 +22,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libpangoft2-1.0.so\n"
            "leak:libdbus-1.so\n"
            "leak:libgio-2.0.so\n"
-           "leak:libatk-bridge-2.0.so\n";
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libwayland-client.so\n";
 }
 
 int main(int argc, char** argv)

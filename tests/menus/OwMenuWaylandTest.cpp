@@ -1,8 +1,9 @@
-// Menus on Wayland (Weston's desktop shell nested in Xvfb): the program
-// there cannot know where its window is, so a menu opened near the bottom of
-// the screen must still come out whole, and clicks must reach its items. The
-// window is moved low with the shell's own Super+drag, and every step is
-// real X input to the nested compositor, read back from the X screen.
+// Menus on Wayland (Weston's desktop shell or mutter, nested in Xvfb): the
+// program there cannot know where its window is, so a menu opened near the
+// bottom of the screen must still come out whole, and clicks and keys must
+// reach its items. The window is moved low with the shell's own Super+drag,
+// and every step is real X input to the nested compositor, read back from
+// the X screen.
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -47,7 +48,7 @@ public:
     CXInput& operator=(const CXInput&) = delete;
 
     bool IsOpen() const { return m_display != nullptr; }
-    /// The output: Weston's window at the X display's top-left, the same
+    /// The output: the compositor's window at the X display's top-left, the same
     /// size in the screen's pixels at every scale (tests/support/wayland-seat.sh).
     static wxRect Output() { return wxRect(0, 0, 1024, 768); }
     /// Moves the pointer to `at` in two steps: GTK holds a lone motion that

@@ -13,26 +13,37 @@
 # (a whole number; Weston takes no fractions) gives that output's scale:
 # at 2 it is 512x384 of the program's pixels.
 #
-# A Weston that does not start fails the run, loudly: it is no skip.
+# TERRION_WAYLAND_COMPOSITOR=mutter runs GNOME's mutter instead, nested the
+# same way with the same 1024x768 output (software GL; windows sit where it
+# or the user puts them, as on Weston's desktop shell; TERRION_WAYLAND_SHELL
+# does not apply). Mutter gives the keyboard to a grabbing popup where Weston
+# leaves it with the top window.
+#
+# A compositor that does not start fails the run, loudly: it is no skip.
 set -uo pipefail
 
 if [[ -z "${DISPLAY:-}" ]]; then
-  echo "wayland-seat.sh: no X display to nest Weston in" >&2
+  echo "wayland-seat.sh: no X display to nest the compositor in" >&2
   exit 1
 fi
-if ! command -v weston >/dev/null || ! command -v wl-paste >/dev/null; then
-  echo "wayland-seat.sh: weston and wl-clipboard are needed (scripts/packages.txt)" >&2
+compositor=${TERRION_WAYLAND_COMPOSITOR:-weston}
+if ! command -v "$compositor" >/dev/null || ! command -v wl-paste >/dev/null; then
+  echo "wayland-seat.sh: $compositor and wl-clipboard are needed (scripts/packages.txt)" >&2
   exit 1
 fi
 
-# Weston and its clients keep their sockets in a private folder.
+# The compositor and its clients keep their sockets in a private folder.
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-weston_pid=
+compositor_pid=
 cleanup() {
-  if [[ -n "$weston_pid" ]]; then
-    kill "$weston_pid" 2>/dev/null
-    wait "$weston_pid" 2>/dev/null
+  if [[ -n "$compositor_pid" ]]; then
+    if [[ "$compositor" == mutter ]]; then
+      kill -- "-$compositor_pid" 2>/dev/null # with its session bus
+    else
+      kill "$compositor_pid" 2>/dev/null
+    fi
+    wait "$compositor_pid" 2>/dev/null
   fi
   rm -rf "$runtime"
 }
@@ -47,14 +58,21 @@ shell=(--shell=kiosk-shell.so)
 if [[ "${TERRION_WAYLAND_SHELL:-kiosk}" == desktop ]]; then
   shell=(--shell=desktop-shell.so --width=$((1024 / scale)) --height=$((768 / scale)))
 fi
-weston --backend=x11-backend.so "${shell[@]}" --scale="$scale" --use-pixman --socket="$socket" --idle-time=0 \
-  >"$runtime/weston.log" 2>&1 &
-weston_pid=$!
+if [[ "$compositor" == mutter ]]; then
+  # Its own session bus and in-memory settings: nothing of the user's desktop.
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$scale" LIBGL_ALWAYS_SOFTWARE=1 \
+    GSETTINGS_BACKEND=memory setsid dbus-run-session -- \
+    mutter --wayland --nested --no-x11 --wayland-display="$socket" >"$runtime/compositor.log" 2>&1 &
+else
+  weston --backend=x11-backend.so "${shell[@]}" --scale="$scale" --use-pixman --socket="$socket" --idle-time=0 \
+    >"$runtime/compositor.log" 2>&1 &
+fi
+compositor_pid=$!
 
 # Ready once a client can ask it for the clipboard; bounded.
 ready=
 for _ in $(seq 300); do
-  if ! kill -0 "$weston_pid" 2>/dev/null; then
+  if ! kill -0 "$compositor_pid" 2>/dev/null; then
     break
   fi
   if answer=$(WAYLAND_DISPLAY=$socket timeout 5 wl-paste --list-types 2>&1) || [[ $answer == "No selection"* ]]; then
@@ -64,8 +82,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 if [[ -z "$ready" ]]; then
-  echo "wayland-seat.sh: Weston did not start:" >&2
-  cat "$runtime/weston.log" >&2
+  echo "wayland-seat.sh: $compositor did not start:" >&2
+  cat "$runtime/compositor.log" >&2
   exit 1
 fi
 
@@ -74,7 +92,7 @@ export GDK_BACKEND=wayland
 "$@"
 status=$?
 if [[ $status -ne 0 ]]; then
-  echo "wayland-seat.sh: Weston's log:" >&2
-  cat "$runtime/weston.log" >&2
+  echo "wayland-seat.sh: $compositor's log:" >&2
+  cat "$runtime/compositor.log" >&2
 fi
 exit "$status"
