@@ -280,6 +280,15 @@ int CopyFile(int from, int to, off_t size)
     return 0;
 }
 
+// Cuts fd's file to size bytes and puts it on the disk; 0 or the errno value.
+int EndAndSync(int fd, off_t size)
+{
+    const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    if (calls.Truncate(fd, size) != 0 || calls.Sync(fd) != 0)
+        return errno;
+    return 0;
+}
+
 } // namespace
 
 CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundType) : m_targetName(target)
@@ -670,33 +679,23 @@ void CAtomicFileWriter::RemoveKeptCopy()
 
 int CAtomicFileWriter::WriteIntoTarget()
 {
-    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     int error = 0;
     if (m_inMemory)
         error = lseek(m_targetFd, 0, SEEK_SET) != 0 ? errno
                                                     : WriteAll(m_targetFd, m_memory.data(), m_memory.size());
     else
         error = CopyFile(m_fd, m_targetFd, m_size);
-    if (error == 0 && calls.Truncate(m_targetFd, m_size) != 0)
-        error = errno;
-    if (error == 0 && calls.Sync(m_targetFd) != 0)
-        error = errno;
-    return error;
+    return error != 0 ? error : EndAndSync(m_targetFd, m_size);
 }
 
 int CAtomicFileWriter::RestoreTarget()
 {
-    const CFileSystemCalls& calls = CFileSystemCalls::Current();
     if (!m_keptCopy.empty() && m_keptFd < 0) // closed for a share's rename
         m_keptFd = open(m_keptCopy.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (!m_keptCopy.empty() && m_keptFd < 0)
         return errno;
-    int error = m_keptCopy.empty() ? 0 : CopyFile(m_keptFd, m_targetFd, m_oldSize);
-    if (error == 0 && calls.Truncate(m_targetFd, m_oldSize) != 0)
-        error = errno;
-    if (error == 0 && calls.Sync(m_targetFd) != 0)
-        error = errno;
-    return error;
+    const int error = m_keptCopy.empty() ? 0 : CopyFile(m_keptFd, m_targetFd, m_oldSize);
+    return error != 0 ? error : EndAndSync(m_targetFd, m_oldSize);
 }
 
 void CAtomicFileWriter::RemoveEarlierCopies()
