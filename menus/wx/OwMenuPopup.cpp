@@ -74,6 +74,7 @@ void OwMenuPopup::CloseFrom(std::size_t level)
             window->ReleaseMouse();
         // The menu may go as soon as tracking returns; the window goes later.
         window->Detach();
+        window->ReleaseInput();
         window->Hide();
         window->Destroy();
     }

@@ -117,6 +117,13 @@ void OwMenuWindow::TakeInput()
                       GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr);
 }
 
+void OwMenuWindow::ReleaseInput()
+{
+    GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;
+    if (window != nullptr && IsPlacedByCompositor())
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
+}
+
 bool OwMenuWindow::IsClosedByCompositor() const
 {
     GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;

@@ -42,6 +42,8 @@ public:
     /// Takes the pointer and the keys back for this menu from a sub-menu
     /// that closed; for a window shown by ShowAnchored.
     void TakeInput();
+    /// Ends the grab ShowAnchored or TakeInput took, before the window hides.
+    void ReleaseInput();
     /// Whether the compositor took the window down (a click outside the
     /// program closes its popups) while it is meant to show.
     bool IsClosedByCompositor() const;

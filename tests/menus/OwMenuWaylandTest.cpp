@@ -248,8 +248,10 @@ protected:
 
     /// Right-clicks near the window's bottom-left corner and plays `script`
     /// with the menu found whole on the screen at the given point; returns
-    /// the command, 0 when dismissed.
-    unsigned Track(const std::function<void(wxPoint)>& script, const wxString& artefact)
+    /// the command, 0 when dismissed. The menu opens on the press, or on the
+    /// release as the grid's and the summary's menus do.
+    unsigned Track(const std::function<void(wxPoint)>& script, const wxString& artefact,
+                   bool onRelease = false)
     {
         unsigned chosen = kNoAnswer;
         bool whole = false;
@@ -259,8 +261,8 @@ protected:
             s_panel->CallAfter(
                 [&]
                 {
-                    // The menu opens on the press, as the pages' menus do.
-                    s_input->Button(3, false);
+                    if (!onRelease)
+                        s_input->Button(3, false);
                     wxImage shot;
                     const std::optional<wxPoint> menuAt = FindOpen(0, shot);
                     SaveArtefact(shot, artefact);
@@ -281,12 +283,15 @@ protected:
                 });
             chosen = OwMenuPopup::Track(menu, s_panel, at);
         };
-        s_panel->Bind(wxEVT_RIGHT_DOWN, open);
+        const wxEventTypeTag<wxMouseEvent> opening = onRelease ? wxEVT_RIGHT_UP : wxEVT_RIGHT_DOWN;
+        s_panel->Bind(opening, open);
         s_input->Pin();
         s_input->Move(wxPoint(s_window.x + 40, s_window.GetBottom() - 12));
         s_input->Button(3, true);
+        if (onRelease)
+            s_input->Button(3, false);
         const bool answered = PumpUntil([&] { return chosen != kNoAnswer; }, std::chrono::seconds(20));
-        s_panel->Unbind(wxEVT_RIGHT_DOWN, open);
+        s_panel->Unbind(opening, open);
         EXPECT_TRUE(answered);
         EXPECT_TRUE(whole) << "the menu does not show whole on the screen";
         return chosen;
@@ -303,6 +308,29 @@ protected:
 };
 
 } // namespace
+
+// First of the cases: the first menu of a run counts (sway).
+TEST_F(OwMenuWayland, AMenuClosedByEscapeLeavesTheWindowTakingClicks)
+{
+    for (int round = 1; round <= 2; ++round)
+    {
+        const unsigned dismissed =
+            Track([&](wxPoint) { s_input->Press(XK_Escape); }, "menu-wayland-escape-then-click.png", true);
+        EXPECT_EQ(dismissed, 0u);
+        // A click elsewhere in the window, the pointer never leaving it.
+        bool clicked = false;
+        const auto click = [&](wxMouseEvent& event)
+        {
+            clicked = true;
+            event.Skip();
+        };
+        s_panel->Bind(wxEVT_LEFT_DOWN, click);
+        s_input->Click(wxPoint(s_window.GetRight() - 30, s_window.y + 20), 1);
+        PumpUntil([&] { return clicked; }, std::chrono::seconds(2));
+        s_panel->Unbind(wxEVT_LEFT_DOWN, click);
+        EXPECT_TRUE(clicked) << "menu " << round << ": the window ignored the click after Escape";
+    }
+}
 
 TEST_F(OwMenuWayland, TheLastItemOfAMenuNearTheBottomIsChosenByAClick)
 {

@@ -38,8 +38,8 @@ chmod 700 "$runtime"
 compositor_pid=
 cleanup() {
   if [[ -n "$compositor_pid" ]]; then
-    if [[ "$compositor" == mutter ]]; then
-      kill -- "-$compositor_pid" 2>/dev/null # with its session bus
+    if [[ "$compositor" != weston ]]; then
+      kill -- "-$compositor_pid" 2>/dev/null # with its session bus, or as another user
     else
       kill "$compositor_pid" 2>/dev/null
     fi
@@ -63,6 +63,19 @@ if [[ "$compositor" == mutter ]]; then
   MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$scale" LIBGL_ALWAYS_SOFTWARE=1 \
     GSETTINGS_BACKEND=memory setsid dbus-run-session -- \
     mutter --wayland --nested --no-x11 --wayland-display="$socket" >"$runtime/compositor.log" 2>&1 &
+elif [[ "$compositor" == sway ]]; then
+  as_user=()
+  if [[ $(id -u) -eq 0 ]]; then
+    chown nobody:nogroup "$runtime"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  printf '%s\n' "output * scale $scale" 'default_border none' 'default_floating_border none' \
+    'floating_modifier Mod4 normal' 'for_window [app_id=".*"] floating enable' >"$runtime/sway.conf"
+  chmod 644 "$runtime/sway.conf"
+  # It names its socket itself.
+  HOME=$runtime XDG_CACHE_HOME=$runtime WLR_BACKENDS=x11 WLR_X11_OUTPUTS=1 WLR_RENDERER=pixman \
+    setsid "${as_user[@]}" sway --config "$runtime/sway.conf" >"$runtime/compositor.log" 2>&1 &
+  socket=
 else
   weston --backend=x11-backend.so "${shell[@]}" --scale="$scale" --use-pixman --socket="$socket" --idle-time=0 \
     >"$runtime/compositor.log" 2>&1 &
@@ -74,6 +87,10 @@ ready=
 for _ in $(seq 300); do
   if ! kill -0 "$compositor_pid" 2>/dev/null; then
     break
+  fi
+  if [[ -z "$socket" ]]; then
+    socket=$(cd "$runtime" && ls wayland-[0-9] 2>/dev/null | head -n 1)
+    [[ -n "$socket" ]] || { sleep 0.1; continue; }
   fi
   if answer=$(WAYLAND_DISPLAY=$socket timeout 5 wl-paste --list-types 2>&1) || [[ $answer == "No selection"* ]]; then
     ready=1
