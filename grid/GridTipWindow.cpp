@@ -10,6 +10,7 @@
 #include <wx/tokenzr.h>
 
 #include "grid/GridConstants.h"
+#include "grid/GridTipPlacement.h"
 #include "platform/wx/PaintableArea.h"
 
 namespace
@@ -18,8 +19,23 @@ namespace
 constexpr int kPadding = 8;
 constexpr int kIconSize = 16;
 constexpr int kGap = 6;
-/// How far below the pointer the tip opens, so it never lies under the pointer.
-constexpr int kPointerOffset = 20;
+SGridRect ToRect(const wxRect& rect)
+{
+    return SGridRect{rect.GetLeft(), rect.GetTop(), rect.GetLeft() + rect.GetWidth(),
+                     rect.GetTop() + rect.GetHeight()};
+}
+
+/// The desktop's monitors as the display reports them.
+std::vector<SGridMonitor> Monitors()
+{
+    std::vector<SGridMonitor> monitors;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        const wxDisplay display(i);
+        monitors.push_back(SGridMonitor{ToRect(display.GetGeometry()), ToRect(display.GetClientArea())});
+    }
+    return monitors;
+}
 
 wxFont TitleFont()
 {
@@ -134,15 +150,10 @@ void CGridTipWindow::ShowTip()
     if (!m_hasTool || !m_rect.Contains(m_pointer) || !m_owner)
         return;
     const wxSize size = GetSize();
-    wxPoint at = m_owner->ClientToScreen(m_pointer) + wxPoint(0, kPointerOffset);
-    const int display = wxDisplay::GetFromWindow(m_owner);
-    const wxRect screen =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    if (at.x + size.GetWidth() > screen.GetRight())
-        at.x = std::max(screen.GetLeft(), screen.GetRight() - size.GetWidth());
-    if (at.y + size.GetHeight() > screen.GetBottom())
-        at.y = std::max(screen.GetTop(), at.y - kPointerOffset * 2 - size.GetHeight()); // above the pointer
-    Move(at);
+    const wxPoint pointer = m_owner->ClientToScreen(m_pointer);
+    const SGridPoint at = CGridTipPlacement::Place(SGridPoint{pointer.x, pointer.y},
+                                                   SGridSize{size.GetWidth(), size.GetHeight()}, Monitors());
+    Move(at.x, at.y);
     Show();
     Refresh();
     m_autoPopTimer.StartOnce(kGridTipAutoPop);
