@@ -10,6 +10,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/FocusReturn.h"
 #include "app/shell/FrameDownloadProgress.h"
+#include "app/shell/FramePlacement.h"
 #include "app/shell/Logo.h"
 #include "app/shell/OsShell.h"
 #include "app/shell/ProgramSettings.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using Resources::WxText;
 
@@ -94,8 +96,15 @@ CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, WxText(Ids::kAppFrameTitle)), m_docUi(TheApp().Prompts(), this),
       m_doc(&m_docUi)
 {
-    const wxRect screen = wxDisplay(0u).GetGeometry();
-    SetSize(2, 2, std::max(screen.width - 4, 400), std::max(static_cast<int>(screen.height * 0.9), 300));
+    std::vector<CFramePlacement::SMonitor> monitors;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        const wxDisplay display(i);
+        const wxRect bounds = display.GetGeometry();
+        monitors.push_back({{bounds.x, bounds.y, bounds.width, bounds.height}, display.IsPrimary()});
+    }
+    const CFramePlacement::SRect place = CFramePlacement::FirstPlace(monitors);
+    SetSize(place.x, place.y, place.width, place.height);
 
     wxIcon icon;
     icon.CopyFromBitmap(CToolBarImages::AppIcon());
