@@ -357,8 +357,8 @@ CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path)
             continue;
         const std::wstring question = Resources::CTextFormat::Format(
             Ids::kProjectSaveInterrupted,
-            {path, DateAndSize(Ids::kFileDateAndSize, copy.GetTargetTime(), copy.GetTargetSize()), copy.GetPath(),
-             DateAndSize(Ids::kCopyDateAndSize, copy.GetTime(), copy.GetSize())});
+            {path, DateAndSize(Ids::kFileDateAndSize, copy.GetTargetTime(), copy.GetTargetSize()),
+             copy.GetPath(), DateAndSize(Ids::kCopyDateAndSize, copy.GetTime(), copy.GetSize())});
         if (!m_pUi->AskYesNo(question))
             return NKeptCopyOffer::None;
         bool changed = false;
@@ -367,10 +367,11 @@ CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path)
             return NKeptCopyOffer::PutBack;
         const std::wstring cause =
             error == ESTALE ? CStringTable::Text(Ids::kChangedSinceAsked) : StreamIO::SystemErrorText(error);
-        ReportError(FileFailureText(Ids::kKeptCopyNotPutBack, path, StreamIO::Win32ErrorFromErrno(error), cause) +
-                    L"\n\n" +
-                    Resources::CTextFormat::Format(changed ? Ids::kPutBackChangedFile : Ids::kPutBackLeftFile,
-                                                   {copy.GetPath()}));
+        ReportError(
+            FileFailureText(Ids::kKeptCopyNotPutBack, path, StreamIO::Win32ErrorFromErrno(error), cause) +
+            L"\n\n" +
+            Resources::CTextFormat::Format(changed ? Ids::kPutBackChangedFile : Ids::kPutBackLeftFile,
+                                           {copy.GetPath()}));
         return NKeptCopyOffer::Failed;
     }
     return NKeptCopyOffer::None;
@@ -458,7 +459,7 @@ std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const Stream
 {
     const unsigned reason = SaveRefusalReason(found);
     std::wstring text = FileFailureText(Ids::kProjectNotSaved, path, failure.GetOsError(),
-                                        reason != 0                ? CStringTable::Text(reason)
+                                        reason != 0               ? CStringTable::Text(reason)
                                         : failure.IsCopyNotKept() ? std::wstring()
                                                                   : failure.GetCause());
     // Writing into the file needed a copy of it first: where that copy was
@@ -466,8 +467,9 @@ std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const Stream
     if (failure.IsCopyNotKept())
     {
         const std::wstring& place = failure.GetCopyPlace();
-        text += L"\n" + Resources::CTextFormat::Format(
-                             Ids::kCopyNotKept, {place.empty() ? CStringTable::Text(Ids::kNoStateFolder) : place});
+        text +=
+            L"\n" + Resources::CTextFormat::Format(
+                        Ids::kCopyNotKept, {place.empty() ? CStringTable::Text(Ids::kNoStateFolder) : place});
         if (!place.empty())
             text += L"\n" + failure.GetCause();
     }

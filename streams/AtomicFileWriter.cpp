@@ -84,7 +84,8 @@ void SweepFolder(const CSiblingName& temporaries, uid_t own = geteuid(), const s
         // existing temporary file again.
         const std::string path = temporaries.Folder() + "/" + entry->d_name;
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == own && held.st_nlink == 1 &&
-            now - held.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            now - held.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
             CFileSystemCalls::WhenFree([&] { return calls.Unlink(path.c_str()); }, &fd);

@@ -107,17 +107,17 @@ private:
     bool m_unnamed = false;
     std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
     bool m_inMemory = false;
-    off_t m_size = 0;      ///< bytes written
-    std::uint32_t m_crc = 0; ///< their CRC-32
-    bool m_exists = false; ///< whether the target was there
-    int m_targetFd = -1;   ///< the existing target while it is needed, or -1
+    off_t m_size = 0;          ///< bytes written
+    std::uint32_t m_crc = 0;   ///< their CRC-32
+    bool m_exists = false;     ///< whether the target was there
+    int m_targetFd = -1;       ///< the existing target while it is needed, or -1
     ino_t m_oldInode = 0;      ///< the target's before the save (0: none)
     bool m_keepsInodes = true; ///< whether its file system keeps inode numbers
     bool m_reserved = false;   ///< room reserved past the old end
     off_t m_oldSize = 0;
     mode_t m_oldMode = 0;
     gid_t m_oldGroup = 0;
-    int m_readError = 0;                      ///< why the old content cannot be read, 0 if it can
+    int m_readError = 0;     ///< why the old content cannot be read, 0 if it can
     std::string m_copyPlace; ///< where the copy was to go last
     std::string m_keptCopy;  ///< the old content while it is overwritten
     int m_keptFd = -1;       ///< held (flock) until the copy is removed

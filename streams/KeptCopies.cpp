@@ -219,9 +219,11 @@ void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
     const std::string name = CSiblingName::NameOf(m_target);
     const auto ofTarget = [&](const CKeptCopyRecord& record)
     { return record.name == name && (!inodes || record.inode == inode); };
+    // (an empty one keeps nothing: emptied where its maker alone may
+    // remove it, as in a sticky folder)
     std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
     for (SCandidate& copy : copies)
-        if (copy.record && ofTarget(*copy.record))
+        if (copy.record ? ofTarget(*copy.record) : copy.info.st_size == 0)
             RemoveUnheld(copy);
     CloseAll(copies);
 

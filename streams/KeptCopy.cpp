@@ -124,7 +124,8 @@ int CKeptCopy::PutBack(const std::vector<std::uint8_t>& content, bool& changed) 
     if (content.size() != m_record.keptSize)
         return ESTALE;
     // The file itself, never a link put in its place, never created anew.
-    const int fd = CFileSystemCalls::Current().OpenWithoutWaiting(m_target.c_str(), O_RDWR | kCopyOpenFlags, 0);
+    const int fd =
+        CFileSystemCalls::Current().OpenWithoutWaiting(m_target.c_str(), O_RDWR | kCopyOpenFlags, 0);
     if (fd < 0)
         return errno;
     int error = CFileSystemCalls::LockWhenFree(fd);
@@ -144,7 +145,7 @@ int CKeptCopy::PutBack(const std::vector<std::uint8_t>& content, bool& changed) 
     // share that holds the copy open), the copy holds what the file holds
     // and goes the next time it is found.
     int held = open(m_path.c_str(), O_RDONLY | kCopyOpenFlags);
-    if (struct stat copy {}; held >= 0 && fstat(held, &copy) == 0 && SameFile(copy, m_copy))
+    if (struct stat copy{}; held >= 0 && fstat(held, &copy) == 0 && SameFile(copy, m_copy))
         CKeptCopies::Remove(m_path, &held);
     if (held >= 0)
         close(held);

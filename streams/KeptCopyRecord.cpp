@@ -98,7 +98,8 @@ std::vector<std::uint8_t> CKeptCopyRecord::Encode() const
 std::optional<CKeptCopyRecord> CKeptCopyRecord::Read(int fd)
 {
     std::uint8_t fixed[kFixedLength];
-    if (!ReadRecordAt(fd, fixed, sizeof fixed, 0) || std::memcmp(fixed, kRecordMagic, sizeof kRecordMagic) != 0)
+    if (!ReadRecordAt(fd, fixed, sizeof fixed, 0) ||
+        std::memcmp(fixed, kRecordMagic, sizeof kRecordMagic) != 0)
         return std::nullopt;
     CKeptCopyRecord record;
     const std::uint64_t length = GetLittle(fixed + 8, 4);
