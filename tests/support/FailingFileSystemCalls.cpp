@@ -127,7 +127,9 @@ int CFailingFileSystemCalls::ChangeMode(int fd, mode_t mode) const
 {
     if (m_failures.modeNotKept)
         return 0;
-    return m_failures.changeMode != 0 ? Fail(m_failures.changeMode) : Next().ChangeMode(fd, mode);
+    if (m_failures.changeMode != 0)
+        return Fail(m_failures.changeMode);
+    return Next().ChangeMode(fd, (mode | m_failures.modeAdded) & ~m_failures.modeDropped);
 }
 
 int CFailingFileSystemCalls::ChangeOwner(int fd, uid_t owner, gid_t group) const

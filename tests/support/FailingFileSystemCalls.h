@@ -55,6 +55,12 @@ public:
         /// A chmod succeeds and changes nothing, as on a share whose modes
         /// are made up from DOS flags.
         bool modeNotKept = false;
+        /// A chmod sets these bits as well, as a share whose modes are
+        /// made up from DOS flags shows the hidden flag a dot name gives
+        /// (o+x), and drops these, as setgid goes for a group not the
+        /// user's.
+        mode_t modeAdded = 0;
+        mode_t modeDropped = 0;
     };
 
     explicit CFailingFileSystemCalls(const SFailures& failures);
