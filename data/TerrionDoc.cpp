@@ -105,24 +105,6 @@ std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
         StreamIO::CFileException::ThrowOsError(StreamIO::errHandleEof, stream.GetName());
     return bytes;
 }
-// The reason a save refuses what it found at the target (its S_IFMT bits);
-// 0 for a file, a folder (whose own words say it) or nothing.
-unsigned SaveRefusalReason(mode_t found)
-{
-    switch (found)
-    {
-    case S_IFIFO:
-        return Ids::kFileIsNamedPipe;
-    case S_IFSOCK:
-        return Ids::kFileIsSocket;
-    case S_IFBLK:
-        return Ids::kFileIsBlockDevice;
-    case S_IFCHR:
-        return Ids::kFileIsCharDevice;
-    default:
-        return 0;
-    }
-}
 // "last changed 2026-12-12 21:03:45, 1234 bytes": a date no locale or
 // setting makes ambiguous.
 std::wstring DateAndSize(unsigned id, std::int64_t seconds, std::uint64_t size)
@@ -457,27 +439,10 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
 std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const StreamIO::CFileException& failure,
                                           mode_t found)
 {
-    const unsigned reason = SaveRefusalReason(found);
-    std::wstring text = FileFailureText(Ids::kProjectNotSaved, path, failure.GetOsError(),
-                                        reason != 0               ? CStringTable::Text(reason)
-                                        : failure.IsCopyNotKept() ? std::wstring()
-                                                                  : failure.GetCause());
-    // Writing into the file needed a copy of it first: where that copy was
-    // to go, and why it could not.
-    if (failure.IsCopyNotKept())
-    {
-        const std::wstring& place = failure.GetCopyPlace();
-        text +=
-            L"\n" + Resources::CTextFormat::Format(
-                        Ids::kCopyNotKept, {place.empty() ? CStringTable::Text(Ids::kNoStateFolder) : place});
-        if (!place.empty())
-            text += L"\n" + failure.GetCause();
-    }
-    // The old bytes could not be written back: the file is torn, and the
-    // user must learn where the whole old project is.
-    if (!failure.GetKeptCopy().empty())
-        text += L"\n\n" + Resources::CTextFormat::Format(Ids::kProjectLeftDamaged, {failure.GetKeptCopy()});
-    return text;
+    return Resources::CFileFailureText::ForWrite(Ids::kProjectNotSaved, Ids::kProjectLeftDamaged, path,
+                                                 {failure.GetOsError(), failure.GetCause(), found,
+                                                  failure.GetKeptCopy(), failure.IsCopyNotKept(),
+                                                  failure.GetCopyPlace()});
 }
 
 CVersion CTerrionDoc::WriterVersion() const

@@ -416,16 +416,27 @@ bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
         return false;
     if (fstat(m_fd, &made) != 0)
         return false;
-    // A mode the file system does not keep (a share shows modes made up
-    // from DOS flags: the chmod succeeds and changes nothing) is no part of
-    // what the file is.
+    // A mode the file system makes up is no part of what the file is: a
+    // share shows modes drawn from DOS flags, the temporary file's dot name
+    // adds the hidden flag (o+x) and the flag goes with the name, so the
+    // chmod succeeds and the permission bits come out other than asked.
+    // Where a file system keeps modes they come out as asked; a special
+    // bit it drops then (setgid for a group not the user's) would be lost.
+    const mode_t wanted = old.st_mode & 07777;
     const mode_t before = made.st_mode & 07777;
-    const bool modeChanged =
-        before != (old.st_mode & 07777) && calls.ChangeMode(m_fd, old.st_mode & 07777) == 0;
+    const bool modeChanged = before != wanted && calls.ChangeMode(m_fd, wanted) == 0;
     if (fstat(m_fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)
         return false;
-    return (made.st_mode & 07777) == (old.st_mode & 07777) ||
-           (modeChanged && (made.st_mode & 07777) == before);
+    if ((made.st_mode & 07777) == wanted)
+        return true;
+    if (!modeChanged || (made.st_mode & 0777) == (wanted & 0777))
+        return false;
+    // The new file gets back the flags the share gave it: samba sets the
+    // archive flag at the first write of a file without it, and stores with
+    // it the hidden flag it shows for the dot name, which the saved file
+    // would then keep.
+    calls.ChangeMode(m_fd, before);
+    return true;
 }
 
 bool CAtomicFileWriter::CopyAttributes()

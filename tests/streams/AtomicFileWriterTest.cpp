@@ -459,6 +459,52 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
     }
 }
 
+// A chmod that succeeds and leaves other permission bits than it was asked
+// for shows a file system that makes modes up (a share drawing them from
+// DOS flags, where the temporary file's dot name adds o+x): its mode is no
+// reason to write in place. One that leaves the bits asked for but drops
+// setgid shows a file system that keeps modes: the new file would lose it.
+TEST_F(AtomicFileWriterTest, AModeTheFileSystemMakesUpIsNoReasonToWriteInPlace)
+{
+    struct SCase
+    {
+        const char* what;
+        mode_t mode; ///< the old file's
+        CFailingFileSystemCalls::SFailures failures;
+        bool inPlace;
+    };
+    const SCase cases[] = {
+        {"modes made up, another bit set", 0640, {.modeAdded = S_IXOTH}, false},
+        {"modes made up, nothing changed", 0600, {.modeNotKept = true}, false},
+        {"setgid dropped", 02640, {.modeDropped = S_ISGID}, true},
+        {"setgid not set where nothing changes", 02644, {.modeNotKept = true}, true},
+    };
+    ASSERT_EQ(umask(022), 022) << "a new file's mode 0644 differs from every case's";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path target = m_dir / "run.vnr";
+        WriteText(target, "old content, longer than the new");
+        ASSERT_EQ(chmod(target.c_str(), c.mode), 0) << std::strerror(errno);
+        const ino_t before = IdentityOf(target).inode;
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            CAtomicFileWriter writer(target.wstring());
+            EXPECT_EQ(writer.WritesInPlace(), c.inPlace);
+            writer.Write(kNew);
+            writer.Commit();
+        }
+        EXPECT_EQ(ReadText(target), std::string("new\0\xFF", 5));
+        EXPECT_EQ(IdentityOf(target).inode == before, c.inPlace);
+        if (c.inPlace)
+        {
+            EXPECT_EQ(ModeOf(target), c.mode);
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{"run.vnr"});
+        fs::remove(target);
+    }
+}
+
 // As an ordinary user in a folder that user may write: another user's file
 // that user may not write is refused and stays as it was; one that user may
 // write is written and keeps its owner; a writable file in a folder that
