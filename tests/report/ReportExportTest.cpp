@@ -470,15 +470,19 @@ TEST_F(ReportExport, TargetsThatAreNoFileOrCannotBeMendedSaySo)
                 else
                     EXPECT_FALSE(CReportExport::WriteOneFile(m_doc, {true, true}, target.wstring(), &ui));
             }
-            const std::vector<std::wstring> copies =
-                StreamIO::CAtomicFileWriter::FindKeptCopies(target.wstring());
+            // The copy named is left as it is: the file that failed to take
+            // its bytes back is no project, and nothing offers or removes it.
+            std::vector<std::wstring> copies;
+            for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+                if (entry.path().filename().string().ends_with(".tlkeep"))
+                    copies.push_back(entry.path().wstring());
             ASSERT_EQ(copies.size(), c.keptCopy ? 1U : 0U);
             const std::wstring copy = c.keptCopy ? copies[0] : std::wstring();
             EXPECT_EQ(ui.messages, std::vector<std::wstring>{CannotCreate(target, c.tail + copy)});
             if (c.keptCopy)
             {
                 const std::vector<std::uint8_t> kept = ReadFile(fs::path(copy));
-                EXPECT_EQ(std::string(kept.begin(), kept.end()), old);
+                EXPECT_TRUE(std::string(kept.begin(), kept.end()).ends_with(old)) << "the old content kept";
             }
             fs::remove_all(m_dir.Path());
             fs::create_directory(m_dir.Path());

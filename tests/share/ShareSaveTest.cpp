@@ -7,6 +7,7 @@
 
 #include "streams/AtomicFileWriter.h"
 #include "streams/TextCodec.h"
+#include "tests/support/CrashLeftovers.h"
 #include "tests/support/OsErrorOf.h"
 #include "tests/support/TextFile.h"
 
@@ -16,8 +17,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <span>
@@ -182,11 +181,7 @@ TEST_F(ShareSaveTest, ATemporaryFileAKilledSaveLeftGoesWithTheNextSave)
     const TBytes project = Pattern(90 * 1024, 40);
     PutBytes(m_folder / "Line 7.vnr", Pattern(80 * 1024, 41));
     PutBytes(m_folder / ".Line 7.vnr.Qx7ab2.tlsave", Pattern(90 * 1024, 42));
-    // left a while ago: one touched a moment ago may be a running save's
-    const std::time_t before = std::time(nullptr) - 3600;
-    const struct timespec times[2] = {{before, 0}, {before, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (m_folder / ".Line 7.vnr.Qx7ab2.tlsave").c_str(), times, 0), 0)
-        << std::strerror(errno);
+    TerrionTest::CCrashLeftovers::Age(m_folder);
 
     EXPECT_EQ(Save(m_folder / "Line 7.vnr", project), 0);
     EXPECT_EQ(ReadBytes(m_served / "Line 7.vnr"), project);

@@ -7,6 +7,7 @@
 #include "streams/KeptCopyRecord.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
+#include "tests/support/CrashLeftovers.h"
 #include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/NonFiles.h"
 #include "tests/support/OsErrorOf.h"
@@ -175,18 +176,6 @@ int PutBackNewest(const fs::path& target, bool* changed = nullptr)
     if (changed != nullptr)
         *changed = wrote;
     return error;
-}
-
-// Sets the temporary files in folder an hour back, as a save finds those a
-// crash left a while ago (one touched a moment ago may be a running save's).
-void AgeTemporaries(const fs::path& folder)
-{
-    if (!fs::exists(folder))
-        return;
-    const struct timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().ends_with(".tlsave"))
-            utimensat(AT_FDCWD, entry.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // Saves fresh over target in a child process that ends at call stopAt of
@@ -797,7 +786,7 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
             ASSERT_GE(status, 0);
             const std::string now = ReadText(target);
             EXPECT_TRUE(now == old || now == std::string(fresh.begin(), fresh.end())) << now.size();
-            AgeTemporaries(m_dir.Path());
+            TerrionTest::CCrashLeftovers::Age(m_dir.Path());
             {
                 const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
                 EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
@@ -827,7 +816,7 @@ TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
     const fs::path stale = m_dir / ".keep.vnr.gone02.tlsave";
     WriteText(held, "being written");
     WriteText(stale, "left by a crash");
-    AgeTemporaries(m_dir.Path());
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
     // A running save on another mount of a share holds no lock this mount
     // sees: the file it has just written stays.
     const fs::path fresh = m_dir / ".keep.vnr.fresh3.tlsave";
@@ -841,7 +830,7 @@ TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
     EXPECT_EQ(ReadText(held), "being written");
     EXPECT_EQ(ReadText(fresh), "being written elsewhere");
     close(holder);
-    AgeTemporaries(m_dir.Path());
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
     EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
     EXPECT_FALSE(fs::exists(held));
     EXPECT_FALSE(fs::exists(fresh));
@@ -941,8 +930,8 @@ TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnd
                     for (const std::string& name : NamesIn(place))
                         EXPECT_FALSE(name.ends_with(".tlkeep")) << "a stale copy left: " << name;
                 }
-                AgeTemporaries(folder);
-                AgeTemporaries(m_state / "TerrionLink");
+                TerrionTest::CCrashLeftovers::Age(folder);
+                TerrionTest::CCrashLeftovers::Age(m_state / "TerrionLink");
                 {
                     const CFailingFileSystemCalls disk(c.failures);
                     const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
@@ -1105,7 +1094,7 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
             WriteText(target, old);
             ASSERT_EQ(chmod(target.c_str(), 0600), 0); // not the mode the share gives a new file
             WriteText(folder / ".run.vnr.crash1.tlsave", "left by a crash");
-            AgeTemporaries(folder);
+            TerrionTest::CCrashLeftovers::Age(folder);
         }
         if (c.hardLink)
         {
@@ -1154,7 +1143,7 @@ TEST_F(AtomicFileWriterTest, PuttingACopyBackRestoresItsExactBytesAndRemovesTheC
     EXPECT_TRUE(ReadText(target) == old);
     EXPECT_TRUE(ReadText(m_dir / "other.vnr") == old);
     EXPECT_EQ(Offered(target), std::vector<std::wstring>{});
-    AgeTemporaries(m_dir.Path());
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
     EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "x.vnr").wstring(), kNew), 0); // sweeps the folder
     EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr", "x.vnr"}));
     EXPECT_EQ(StateNames(), std::vector<std::string>{});
