@@ -5,6 +5,7 @@
 #include "data/DocumentUi.h"
 #include "data/DocumentView.h"
 #include "data/ProjectArchive.h"
+#include "platform/DatePicture.h"
 #include "resources/FileFailureText.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
@@ -14,12 +15,15 @@
 #include "streams/FileException.h"
 #include "streams/FileStream.h"
 #include "streams/FileVersionInfo.h"
+#include "streams/KeptCopies.h"
 #include "streams/StreamFactory.h"
 #include "streams/TextCodec.h"
 #include "streams/VNArchive.h"
 #include "streams/Win32Error.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -101,22 +105,40 @@ std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
         StreamIO::CFileException::ThrowOsError(StreamIO::errHandleEof, stream.GetName());
     return bytes;
 }
-// The reason a save refuses what it found at the target (its S_IFMT bits);
-// 0 for a file, a folder (whose own words say it) or nothing.
-unsigned SaveRefusalReason(mode_t found)
+// "last changed 2026-12-12 21:03:45, 1234 bytes": a date no locale or
+// setting makes ambiguous.
+std::wstring DateAndSize(unsigned id, std::int64_t seconds, std::uint64_t size)
 {
-    switch (found)
+    std::tm local{};
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    localtime_r(&time, &local);
+    return Resources::CTextFormat::Format(
+        id, {CDatePicture::Format(L"yyyy-MM-dd HH:mm:ss", local), std::to_wstring(size)});
+}
+
+// Whether bytes read as a project file.
+bool ReadsAsProject(const std::vector<std::uint8_t>& bytes)
+{
+    try
     {
-    case S_IFIFO:
-        return Ids::kFileIsNamedPipe;
-    case S_IFSOCK:
-        return Ids::kFileIsSocket;
-    case S_IFBLK:
-        return Ids::kFileIsBlockDevice;
-    case S_IFCHR:
-        return Ids::kFileIsCharDevice;
-    default:
-        return 0;
+        auto stream = StreamIO::CreateStream(L"RAM:KeptCopyStream", kRamFlags);
+        if (!bytes.empty() &&
+            stream->Write(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
+            return false;
+        stream->SetPosition(0);
+        StreamIO::CVNArchive archive(stream->GetHandle(), StreamIO::CVNArchive::amLoad, kArchiveBuffer);
+        CProjectArchive loaded;
+        loaded.Read(archive);
+        archive.Close();
+        return true;
+    }
+    catch (const StreamIO::CFileException&)
+    {
+        return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
     }
 }
 } // namespace
@@ -223,42 +245,39 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         return false;
     // Opening asks to save first, as closing does; the project itself is
     // replaced only once the whole file has been read.
-    if (!add && (!QuerySave() || !OfferKeptCopy(path)))
+    if (!add && !QuerySave())
         return false;
 
-    CProjectArchive loaded;
-    NFileType type = StreamIO::CFileStream::ftUnknown;
-    try
+    // (read again from scratch after a put-back)
+    auto loaded = std::make_unique<CProjectArchive>();
+    for (bool offered = false;;)
     {
-        StreamIO::CVNArchive archive(OpenProjectFile(path, StreamIO::CVNArchive::amLoad, &type),
-                                     StreamIO::CVNArchive::amLoad, kFileBuffer);
-        loaded.Read(archive);
-        archive.Close();
-    }
-    catch (const StreamIO::CFileException& e)
-    {
-        // A file the system did not let us read (missing, a folder, no
-        // permission) says nothing about what the file holds, nor does a
-        // name that is no file at all.
-        if (const unsigned reason = NoFileReason(type); reason != 0)
-            ReportError(
-                FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), CStringTable::Text(reason)));
-        else if (e.GetSystemError() != 0)
-            ReportError(FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), e.GetCause()));
-        else
-            ReportError(CStringTable::Text(Ids::kProjectNotReadable));
-        return false;
-    }
-    catch (const std::bad_alloc&)
-    {
-        ReportError(CStringTable::Text(Ids::kProjectNotReadable));
+        bool notAProject = false;
+        const std::wstring failure = ReadProjectFile(path, *loaded, notAProject);
+        if (failure.empty())
+            break;
+        // A file that does not read as a project may be one a save left
+        // torn: a copy kept from before that save is offered, once.
+        if (!add && notAProject && !offered)
+        {
+            offered = true;
+            const NKeptCopyOffer offer = OfferKeptCopy(path);
+            if (offer == NKeptCopyOffer::PutBack)
+            {
+                loaded = std::make_unique<CProjectArchive>();
+                continue;
+            }
+            if (offer == NKeptCopyOffer::Failed)
+                return false;
+        }
+        ReportError(failure);
         return false;
     }
 
     if (add)
     {
         const std::uint8_t order = m_project.GetSortOrder();
-        Commit(loaded, true, false);
+        Commit(*loaded, true, false);
         m_project.Sort(order);
         m_bModified = true;
     }
@@ -267,7 +286,7 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         m_project.RemoveAll();
         m_original.RemoveAll();
         m_summary.RemoveAll();
-        Commit(loaded, true, true);
+        Commit(*loaded, true, true);
         m_strPath = path;
         m_bModified = false;
     }
@@ -275,22 +294,69 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
     return true;
 }
 
-bool CTerrionDoc::OfferKeptCopy(const std::wstring& path)
+std::wstring CTerrionDoc::ReadProjectFile(const std::wstring& path, CProjectArchive& loaded,
+                                          bool& notAProject) const
 {
-    // A save that wrote into the file and was cut off kept the old content
-    // under another name; the file itself may be part new, part old. The
-    // copy is put back only when the user says so and never removed here.
-    const std::vector<std::wstring> copies = StreamIO::CAtomicFileWriter::FindKeptCopies(path);
-    if (copies.empty() || !m_pUi ||
-        !m_pUi->AskYesNo(
-            Resources::CTextFormat::Format(Ids::kProjectSaveInterrupted, {path, copies.front()})))
-        return true;
-    const int error = StreamIO::CAtomicFileWriter::PutBackKeptCopy(path, copies.front());
-    if (error == 0)
-        return true;
-    ReportError(FileFailureText(Ids::kKeptCopyNotPutBack, path, error,
-                                StreamIO::SystemErrorText(StreamIO::ErrnoFromWin32Error(error))));
-    return false;
+    NFileType type = StreamIO::CFileStream::ftUnknown;
+    try
+    {
+        StreamIO::CVNArchive archive(OpenProjectFile(path, StreamIO::CVNArchive::amLoad, &type),
+                                     StreamIO::CVNArchive::amLoad, kFileBuffer);
+        loaded.Read(archive);
+        archive.Close();
+        return {};
+    }
+    catch (const StreamIO::CFileException& e)
+    {
+        // A file the system did not let us read (missing, a folder, no
+        // permission) says nothing about what the file holds, nor does a
+        // name that is no file at all.
+        if (const unsigned reason = NoFileReason(type); reason != 0)
+            return FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), CStringTable::Text(reason));
+        if (e.GetSystemError() != 0)
+            return FileFailureText(Ids::kProjectNotOpened, path, e.GetOsError(), e.GetCause());
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    notAProject = true;
+    return CStringTable::Text(Ids::kProjectNotReadable);
+}
+
+CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path)
+{
+    const std::string file = StreamIO::CTextCodec::ToFileName(path);
+    if (!m_pUi || file.empty())
+        return NKeptCopyOffer::None;
+    // Only a copy made by a save of this very file, of a user who may write
+    // it, that neither holds what the file holds nor what that save wrote,
+    // and that itself reads as a project; the newest such.
+    const StreamIO::CKeptCopies copies(StreamIO::CKeptCopies::Canonical(file));
+    for (const StreamIO::CKeptCopy& copy : copies.Find())
+    {
+        std::vector<std::uint8_t> content;
+        if (copy.ReadContent(content) != 0 || !ReadsAsProject(content))
+            continue;
+        const std::wstring question = Resources::CTextFormat::Format(
+            Ids::kProjectSaveInterrupted,
+            {path, DateAndSize(Ids::kFileDateAndSize, copy.GetTargetTime(), copy.GetTargetSize()),
+             copy.GetPath(), DateAndSize(Ids::kCopyDateAndSize, copy.GetTime(), copy.GetSize())});
+        if (!m_pUi->AskYesNo(question))
+            return NKeptCopyOffer::None;
+        bool changed = false;
+        const int error = copy.PutBack(content, changed);
+        if (error == 0)
+            return NKeptCopyOffer::PutBack;
+        const std::wstring cause =
+            error == ESTALE ? CStringTable::Text(Ids::kChangedSinceAsked) : StreamIO::SystemErrorText(error);
+        ReportError(
+            FileFailureText(Ids::kKeptCopyNotPutBack, path, StreamIO::Win32ErrorFromErrno(error), cause) +
+            L"\n\n" +
+            Resources::CTextFormat::Format(changed ? Ids::kPutBackChangedFile : Ids::kPutBackLeftFile,
+                                           {copy.GetPath()}));
+        return NKeptCopyOffer::Failed;
+    }
+    return NKeptCopyOffer::None;
 }
 
 void CTerrionDoc::Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment)
@@ -373,14 +439,10 @@ bool CTerrionDoc::SaveFile(const std::wstring& path)
 std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const StreamIO::CFileException& failure,
                                           mode_t found)
 {
-    const unsigned reason = SaveRefusalReason(found);
-    std::wstring text = FileFailureText(Ids::kProjectNotSaved, path, failure.GetOsError(),
-                                        reason != 0 ? CStringTable::Text(reason) : failure.GetCause());
-    // The old bytes could not be written back: the file is torn, and the
-    // user must learn where the whole old project is.
-    if (!failure.GetKeptCopy().empty())
-        text += L"\n\n" + Resources::CTextFormat::Format(Ids::kProjectLeftDamaged, {failure.GetKeptCopy()});
-    return text;
+    return Resources::CFileFailureText::ForWrite(Ids::kProjectNotSaved, Ids::kProjectLeftDamaged, path,
+                                                 {failure.GetOsError(), failure.GetCause(), found,
+                                                  failure.GetKeptCopy(), failure.IsCopyNotKept(),
+                                                  failure.GetCopyPlace()});
 }
 
 CVersion CTerrionDoc::WriterVersion() const

@@ -200,9 +200,19 @@ public:
 private:
     /// The save question; false when the user cancels or the save fails.
     bool QuerySave();
-    /// Asks whether to put back the project kept by an interrupted save of
-    /// path, and does so; false when that fails (reported).
-    bool OfferKeptCopy(const std::wstring& path);
+    /// Reads the project file at path into loaded; the message when it
+    /// cannot, notAProject telling whether the file was read but is no
+    /// project (rather than refused by the system).
+    std::wstring ReadProjectFile(const std::wstring& path, CProjectArchive& loaded, bool& notAProject) const;
+    enum class NKeptCopyOffer
+    {
+        None,    ///< no copy to offer, or the user said No
+        PutBack, ///< the copy is the file's content again
+        Failed,  ///< putting it back failed (reported)
+    };
+    /// Offers the copy an interrupted save of path kept, when there is one
+    /// that may go back, and puts it back if the user says so.
+    NKeptCopyOffer OfferKeptCopy(const std::wstring& path);
     /// Appends what was read; the comment replaces the current one when
     /// replaceComment or when the current one is empty.
     void Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment);

@@ -44,6 +44,7 @@ fuzz_targets=( # name, seed folder
   "package tests/data/fuzz/package"
   "terrion tests/data/fuzz/terrion"
   "version tests/data/fuzz/version"
+  "kept_copy tests/data/fuzz/kept_copy"
   "others tests/data/fuzz/others"
   "commands tests/data/fuzz/commands"
   "probe tests/data/fuzz/probe"

@@ -3,6 +3,7 @@
 #include "streams/FileException.h"
 #include "streams/FileSystemCalls.h"
 #include "streams/KeptCopies.h"
+#include "streams/KeptCopyRecord.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -50,28 +52,19 @@ bool ResolveLinks(std::string& path)
 }
 
 // One look through a folder: the temporary files of this target that a
-// killed writer left are removed (one a running writer still holds is
-// locked and stays), and the kept copies named by copies are gathered in
-// kept. Both sets of names are in the same folder.
-void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, std::vector<std::string>& kept,
-                 uid_t own = geteuid(), const std::string& ours = {})
+// killed writer left are removed. One a running writer still holds is
+// locked and stays; so is one touched a moment ago, which may be a running
+// writer's on another mount of a share, whose lock this mount does not see.
+void SweepFolder(const CSiblingName& temporaries, uid_t own = geteuid(), const std::string& ours = {})
 {
     DIR* dir = opendir(temporaries.Folder().c_str());
     if (dir == nullptr)
         return;
     const int dirFd = dirfd(dir);
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = readdir(dir))
     {
-        if (copies.Matches(entry->d_name))
-        {
-            struct stat info
-            {
-            };
-            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-                kept.push_back(copies.Folder() + "/" + entry->d_name);
-            continue;
-        }
         if (!temporaries.Matches(entry->d_name) || temporaries.Folder() + "/" + entry->d_name == ours)
             continue;
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -91,6 +84,7 @@ void SweepFolder(const CSiblingName& temporaries, const CSiblingName& copies, st
         // existing temporary file again.
         const std::string path = temporaries.Folder() + "/" + entry->d_name;
         if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == own && held.st_nlink == 1 &&
+            now - held.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
@@ -260,21 +254,26 @@ int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
     return 0;
 }
 
-// Copies the first size bytes of from into to, at to's start; 0 or errno.
-int CopyFile(int from, int to, off_t size)
+// Copies size bytes of from, from its offset fromAt, into to at its
+// offset toAt; crc, if given, gets their CRC-32. 0 or errno.
+int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32_t* crc = nullptr)
 {
-    if (lseek(to, 0, SEEK_SET) != 0)
+    if (lseek(to, toAt, SEEK_SET) != toAt)
         return errno;
     std::vector<std::uint8_t> block(kCopyBlock);
+    if (crc != nullptr)
+        *crc = 0;
     for (off_t at = 0; at < size;)
     {
-        const ssize_t n = pread(from, block.data(), std::min<off_t>(size - at, kCopyBlock), at);
+        const ssize_t n = pread(from, block.data(), std::min<off_t>(size - at, kCopyBlock), fromAt + at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n < 0 ? errno : EIO;
         if (const int error = WriteAll(to, block.data(), static_cast<std::size_t>(n)); error != 0)
             return error;
+        if (crc != nullptr)
+            *crc = CKeptCopyRecord::ExtendCrc(*crc, block.data(), static_cast<std::size_t>(n));
         at += n;
     }
     return 0;
@@ -328,12 +327,14 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
         if (!S_ISREG(old.st_mode)) // it changed since the look above
             Fail(0);
         m_exists = true;
+        m_oldInode = old.st_ino;
+        m_keepsInodes = CKeptCopies::KeepsInodes(m_targetFd);
     }
     else if (errno != ENOENT)
         Fail(errno);
 
     m_temporaries = CSiblingName(m_folder, CSiblingName::NameOf(m_target), ".", "", kTempEnd);
-    m_copies.emplace(m_target);
+    m_copies.emplace(CKeptCopies::Canonical(m_target));
     const int error = MakeTemporary();
     // Stale temporary files are ours when the folder shows them as it shows
     // the one just made: a mount that maps users (sshfs) gives our files the
@@ -342,7 +343,7 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     {
     };
     const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
-    SweepFolder(*m_temporaries, m_copies->Beside(), m_earlierCopies, own, m_temp);
+    SweepFolder(*m_temporaries, own, m_temp);
     if (error != 0)
     {
         if (!m_exists)
@@ -415,16 +416,27 @@ bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
         return false;
     if (fstat(m_fd, &made) != 0)
         return false;
-    // A mode the file system does not keep (a share shows modes made up
-    // from DOS flags: the chmod succeeds and changes nothing) is no part of
-    // what the file is.
+    // A mode the file system makes up is no part of what the file is: a
+    // share shows modes drawn from DOS flags, the temporary file's dot name
+    // adds the hidden flag (o+x) and the flag goes with the name, so the
+    // chmod succeeds and the permission bits come out other than asked.
+    // Where a file system keeps modes they come out as asked; a special
+    // bit it drops then (setgid for a group not the user's) would be lost.
+    const mode_t wanted = old.st_mode & 07777;
     const mode_t before = made.st_mode & 07777;
-    const bool modeChanged =
-        before != (old.st_mode & 07777) && calls.ChangeMode(m_fd, old.st_mode & 07777) == 0;
+    const bool modeChanged = before != wanted && calls.ChangeMode(m_fd, wanted) == 0;
     if (fstat(m_fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)
         return false;
-    return (made.st_mode & 07777) == (old.st_mode & 07777) ||
-           (modeChanged && (made.st_mode & 07777) == before);
+    if ((made.st_mode & 07777) == wanted)
+        return true;
+    if (!modeChanged || (made.st_mode & 0777) == (wanted & 0777))
+        return false;
+    // The new file gets back the flags the share gave it: samba sets the
+    // archive flag at the first write of a file without it, and stores with
+    // it the hidden flag it shows for the dot name, which the saved file
+    // would then keep.
+    calls.ChangeMode(m_fd, before);
+    return true;
 }
 
 bool CAtomicFileWriter::CopyAttributes()
@@ -508,6 +520,7 @@ void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
     else if (const int error = WriteAll(m_fd, bytes.data(), bytes.size()); error != 0)
         Fail(error);
     m_size += static_cast<off_t>(bytes.size());
+    m_crc = CKeptCopyRecord::ExtendCrc(m_crc, bytes.data(), bytes.size());
 }
 
 void CAtomicFileWriter::Commit()
@@ -562,6 +575,11 @@ void CAtomicFileWriter::CommitByRename()
 void CAtomicFileWriter::CommitInPlace()
 {
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
+    // One writer at a time writes into a file: another save of it (or a
+    // put-back) finishes first, so that their bytes never mix and neither
+    // takes the other's kept copy for a stale one.
+    if (const int error = CFileSystemCalls::LockWhenFree(m_targetFd); error != 0)
+        Fail(error);
     struct stat old
     {
     };
@@ -574,10 +592,18 @@ void CAtomicFileWriter::CommitInPlace()
     // byte is overwritten. Whatever else refuses the reservation (no
     // fallocate, as on sshfs; EBADF from a share) leaves the write
     // unreserved: the file is never grown with zeros to reserve it.
-    if (calls.Reserve(m_targetFd, m_size) != 0 && (errno == ENOSPC || errno == EDQUOT))
-        Fail(errno);
+    if (calls.Reserve(m_targetFd, m_size) != 0)
+    {
+        if (errno == ENOSPC || errno == EDQUOT)
+            Fail(errno);
+    }
+    else
+        m_reserved = true;
     if (const int error = KeepOldContent(); error != 0)
-        Fail(error);
+    {
+        ReleaseRoom();
+        FailKeeping(error);
+    }
     if (const int error = WriteIntoTarget(); error != 0)
     {
         if (RestoreTarget() != 0 && !m_keptCopy.empty())
@@ -607,9 +633,33 @@ int CAtomicFileWriter::KeepOldContent()
         return m_readError;
     if (MakeKeptCopy(m_copies->Beside(), *m_temporaries) == 0)
         return 0;
+    // The message names where the copy was to go last.
+    m_copyPlace = m_copies->InStateFolder().Folder();
     if (!CKeptCopies::MakeStateFolder())
         return errno;
     return MakeKeptCopy(m_copies->InStateFolder(), m_copies->UnfinishedInStateFolder());
+}
+
+void CAtomicFileWriter::ReleaseRoom()
+{
+    // The blocks reserved past the old end go again: a cut at the old
+    // length drops them where the file system keeps them past the end
+    // (ext4, xfs), and a hole punched there where it does not (tmpfs).
+    if (!m_reserved || m_size <= m_oldSize)
+        return;
+    if (ftruncate(m_targetFd, m_oldSize) == 0)
+        fallocate(m_targetFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, m_oldSize, m_size - m_oldSize);
+    m_reserved = false;
+}
+
+void CAtomicFileWriter::FailKeeping(int posixError)
+{
+    if (m_readError != 0 && posixError == m_readError)
+        Fail(posixError);
+    Discard();
+    CFileException failure(Win32ErrorFromErrno(posixError), m_targetName, posixError);
+    failure.SetCopyNotKept(CTextCodec::FromFileName(m_copyPlace));
+    throw failure;
 }
 
 int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingName& unfinished)
@@ -624,10 +674,30 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
         fd = OpenUnnamed(names.Folder(), 0600);
         if (fd < 0 && !HasNoUnnamedFiles(errno))
             return errno;
+        // held from before it has a name until it is removed: no other
+        // save or look takes it for a copy nobody needs
+        if (fd >= 0)
+            flock(fd, LOCK_EX | LOCK_NB);
     }
     if (fd < 0 && (fd = OpenNamed(unfinished, 0600, temp)) < 0)
         return errno;
-    int error = CopyFile(m_targetFd, fd, m_oldSize);
+    // The record ties the copy to this file and this save; it goes in
+    // front of the old bytes once their CRC is known.
+    CKeptCopyRecord record;
+    record.keptSize = static_cast<std::uint64_t>(m_oldSize);
+    record.writtenSize = static_cast<std::uint64_t>(m_size);
+    record.writtenCrc = m_crc;
+    record.inode = m_oldInode;
+    record.maker = geteuid();
+    record.name = CSiblingName::NameOf(m_copies->Target());
+    if (m_copies->Target().size() <= CKeptCopyRecord::kLongestText)
+        record.path = m_copies->Target();
+    int error = CopyFile(m_targetFd, 0, fd, record.Length(), m_oldSize, &record.keptCrc);
+    if (error == 0)
+    {
+        const std::vector<std::uint8_t> head = record.Encode();
+        error = lseek(fd, 0, SEEK_SET) != 0 ? errno : WriteAll(fd, head.data(), head.size());
+    }
     // Those who could read the old file may read its copy: its group
     // (given where the user is in it) and its permission bits, the group
     // first, since a change of group clears set-id bits.
@@ -664,8 +734,15 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
         return error;
     }
     SyncFolder(names.Folder());
+    if (fd < 0) // closed for a share's rename: held again
+    {
+        fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            flock(fd, LOCK_EX | LOCK_NB);
+    }
     m_keptFd = fd;
     m_keptCopy = name;
+    m_keptOffset = record.Length();
     return 0;
 }
 
@@ -684,7 +761,7 @@ int CAtomicFileWriter::WriteIntoTarget()
         error = lseek(m_targetFd, 0, SEEK_SET) != 0 ? errno
                                                     : WriteAll(m_targetFd, m_memory.data(), m_memory.size());
     else
-        error = CopyFile(m_fd, m_targetFd, m_size);
+        error = CopyFile(m_fd, 0, m_targetFd, 0, m_size);
     return error != 0 ? error : EndAndSync(m_targetFd, m_size);
 }
 
@@ -694,19 +771,15 @@ int CAtomicFileWriter::RestoreTarget()
         m_keptFd = open(m_keptCopy.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (!m_keptCopy.empty() && m_keptFd < 0)
         return errno;
-    const int error = m_keptCopy.empty() ? 0 : CopyFile(m_keptFd, m_targetFd, m_oldSize);
+    const int error = m_keptCopy.empty() ? 0 : CopyFile(m_keptFd, m_keptOffset, m_targetFd, 0, m_oldSize);
     return error != 0 ? error : EndAndSync(m_targetFd, m_oldSize);
 }
 
 void CAtomicFileWriter::RemoveEarlierCopies()
 {
-    // Those beside the target were found by the constructor's look through
-    // the folder; the state folder is looked through here, its unfinished
-    // copies that a killed writer left going too.
-    SweepFolder(m_copies->UnfinishedInStateFolder(), m_copies->InStateFolder(), m_earlierCopies);
-    for (const std::string& copy : m_earlierCopies)
-        CKeptCopies::Remove(copy);
-    m_earlierCopies.clear();
+    // The file now holds a whole save: copies that earlier saves of it
+    // left keep nothing the user still needs.
+    m_copies->RemoveSuperseded(m_oldInode, m_keepsInodes);
 }
 
 int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes)
@@ -720,49 +793,6 @@ int CAtomicFileWriter::WriteFile(const std::wstring& target, std::span<const std
     }
     catch (const CFileException& e)
     {
-        return e.GetOsError();
-    }
-}
-
-std::vector<std::wstring> CAtomicFileWriter::FindKeptCopies(const std::wstring& target)
-{
-    std::string path = CTextCodec::ToFileName(target);
-    if (path.empty() || !ResolveLinks(path))
-        return {};
-    std::vector<std::wstring> copies;
-    for (const std::string& copy : CKeptCopies(path).Find())
-        copies.push_back(CTextCodec::FromFileName(copy));
-    return copies;
-}
-
-int CAtomicFileWriter::PutBackKeptCopy(const std::wstring& target, const std::wstring& copy)
-{
-    const std::string copyPath = CTextCodec::ToFileName(copy);
-    const int fd = open(copyPath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Win32ErrorFromErrno(errno);
-    try
-    {
-        CAtomicFileWriter writer(target);
-        std::vector<std::uint8_t> block(kCopyBlock);
-        for (;;)
-        {
-            const ssize_t n = read(fd, block.data(), block.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                CFileException::ThrowOsError(Win32ErrorFromErrno(errno), copy, errno);
-            if (n == 0)
-                break;
-            writer.Write(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)));
-        }
-        writer.Commit();
-        close(fd);
-        return 0;
-    }
-    catch (const CFileException& e)
-    {
-        close(fd);
         return e.GetOsError();
     }
 }

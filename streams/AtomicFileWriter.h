@@ -11,14 +11,16 @@
 // writes it into the existing file, after reserving the room it needs and
 // only once the old content is on the disk under a name of its own (a kept
 // copy, see CKeptCopies), which goes once the new content is on the disk:
-// a crash mid-write leaves the file torn but its old content kept. A failed
-// write puts the old bytes back. A link is followed: the file it names is
+// a crash mid-write leaves the file torn but its old content kept. One such
+// write into a file at a time: another waits for it. A failed write puts
+// the old bytes back; a refused one gives back the room it reserved. A link is followed: the file it names is
 // written and the link stays. A file the user may not write is refused,
 // whoever owns its folder; so is a name that is no regular file. A new file
 // gets the permissions any new file gets. Whatever goes wrong, no temporary
 // file is left; one a crash left beside the target is removed by the next
-// writer of that target, unless another writer still holds it, and every
-// successful Commit removes the kept copies of its target. The calls that
+// writer of that target, unless another writer still holds it (or it was
+// touched a moment ago), and every successful Commit removes the kept
+// copies earlier saves of its target left. The calls that
 // change files go through CFileSystemCalls, where tests make them fail.
 
 #include "streams/KeptCopies.h"
@@ -61,20 +63,14 @@ public:
     /// Makes the new content the target's; throws CFileException, and then
     /// the target is as it was (see the file's note) and no temporary file
     /// is left; where the old bytes could not be put back into the file, the
-    /// exception names the kept copy that holds them (GetKeptCopy).
+    /// exception names the kept copy that holds them (GetKeptCopy), and
+    /// where no copy could be kept first, where it was to go
+    /// (IsCopyNotKept).
     void Commit();
 
     /// Writes bytes as the whole new content of target. Returns 0, or the
     /// Win32 code of the failure (the target then is as it was).
     static int WriteFile(const std::wstring& target, std::span<const std::uint8_t> bytes);
-
-    /// The copies of target's old content that interrupted saves left
-    /// behind (links resolved), the newest first; empty when there are none.
-    static std::vector<std::wstring> FindKeptCopies(const std::wstring& target);
-    /// Makes copy, one of FindKeptCopies' answers, target's content again,
-    /// as a save does; a successful save removes every kept copy of the
-    /// target. Returns 0, or the Win32 code of the failure.
-    static int PutBackKeptCopy(const std::wstring& target, const std::wstring& copy);
 
 private:
     int MakeTemporary();
@@ -85,6 +81,10 @@ private:
     void CommitInPlace();
     /// Writes the old content to a kept copy; 0 or the errno value.
     int KeepOldContent();
+    /// Gives back the room reserved past the old end.
+    void ReleaseRoom();
+    /// Discards everything and throws the error of keeping no copy.
+    [[noreturn]] void FailKeeping(int posixError);
     int MakeKeptCopy(const CSiblingName& names, const CSiblingName& unfinished);
     void RemoveKeptCopy();
     /// Copies the new content into the target; 0 or the errno value.
@@ -107,16 +107,21 @@ private:
     bool m_unnamed = false;
     std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
     bool m_inMemory = false;
-    off_t m_size = 0;      ///< bytes written
-    bool m_exists = false; ///< whether the target was there
-    int m_targetFd = -1;   ///< the existing target while it is needed, or -1
+    off_t m_size = 0;          ///< bytes written
+    std::uint32_t m_crc = 0;   ///< their CRC-32
+    bool m_exists = false;     ///< whether the target was there
+    int m_targetFd = -1;       ///< the existing target while it is needed, or -1
+    ino_t m_oldInode = 0;      ///< the target's before the save (0: none)
+    bool m_keepsInodes = true; ///< whether its file system keeps inode numbers
+    bool m_reserved = false;   ///< room reserved past the old end
     off_t m_oldSize = 0;
     mode_t m_oldMode = 0;
     gid_t m_oldGroup = 0;
-    int m_readError = 0;                      ///< why the old content cannot be read, 0 if it can
-    std::vector<std::string> m_earlierCopies; ///< kept copies found beside the target
-    std::string m_keptCopy;                   ///< the old content while it is overwritten
-    int m_keptFd = -1;
+    int m_readError = 0;     ///< why the old content cannot be read, 0 if it can
+    std::string m_copyPlace; ///< where the copy was to go last
+    std::string m_keptCopy;  ///< the old content while it is overwritten
+    int m_keptFd = -1;       ///< held (flock) until the copy is removed
+    off_t m_keptOffset = 0;  ///< where the old bytes start in it
     bool m_inPlace = false;
     bool m_committed = false;
 };

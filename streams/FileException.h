@@ -30,6 +30,16 @@ public:
     /// put it back into the file; empty otherwise.
     const std::wstring& GetKeptCopy() const { return m_strKeptCopy; }
     void SetKeptCopy(std::wstring path) { m_strKeptCopy = std::move(path); }
+    /// Whether the failure is that no copy of the file's old content could
+    /// be kept before writing into it, and the folder it was to go to last
+    /// (empty: the user has no folder for it).
+    bool IsCopyNotKept() const { return m_bCopyNotKept; }
+    const std::wstring& GetCopyPlace() const { return m_strCopyPlace; }
+    void SetCopyNotKept(std::wstring place)
+    {
+        m_bCopyNotKept = true;
+        m_strCopyPlace = std::move(place);
+    }
 
     /// Throws a CFileException for osError; an osError of 0 throws nothing.
     static void ThrowOsError(int osError, const std::wstring& fileName, int systemError = 0);
@@ -39,6 +49,8 @@ private:
     int m_nSystemError;
     std::wstring m_strFileName;
     std::wstring m_strKeptCopy;
+    bool m_bCopyNotKept = false;
+    std::wstring m_strCopyPlace;
 };
 
 } // namespace StreamIO

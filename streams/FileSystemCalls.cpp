@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <thread>
@@ -99,6 +100,29 @@ ssize_t CFileSystemCalls::GetAttribute(int fd, const char* name, void* value, st
 long CFileSystemCalls::NameMax(const char* folder) const
 {
     return ::pathconf(folder, _PC_NAME_MAX);
+}
+
+int CFileSystemCalls::LockWhenFree(int fd)
+{
+    // Another save of the same file holds it for as long as it writes:
+    // seconds at most, so a short wait, and then the user hears of it.
+    constexpr int kWaitMs = 50;
+    constexpr int kTries = 100;
+    for (int attempt = 0;; ++attempt)
+    {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        // A file system that has no locks at all leaves the save as it was.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+            return 0;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (attempt == kTries)
+            return EBUSY;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
+    }
 }
 
 int CFileSystemCalls::WhenFree(const std::function<int()>& call, int* held)

@@ -53,6 +53,11 @@ public:
     /// may release a closed file a moment later. 0, or -1 and errno.
     static int WhenFree(const std::function<int()>& call, int* held = nullptr);
 
+    /// Takes an exclusive flock on fd, waiting a few seconds at most for
+    /// another writer of the file to finish. 0, or the errno value (EBUSY
+    /// when the wait ran out).
+    static int LockWhenFree(int fd);
+
     /// Opens as Open does, but a named pipe, socket or device never makes
     /// the open wait (O_NONBLOCK); a regular file that another process
     /// holds under a lease still waits for the lease to break, as a plain

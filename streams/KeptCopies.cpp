@@ -4,18 +4,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace StreamIO
 {
 namespace
 {
+
+constexpr int kLookFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 
 // Tells copies of files of one name in different folders apart in the
 // state folder; FNV-1a, which needs no library and never changes.
@@ -32,63 +39,241 @@ std::string PathTag(const std::string& path)
     return text;
 }
 
-struct SFound
+// One copy found by name, opened (never through a link) and not held by
+// the save that made it; fd is -1 where there was none such.
+struct SCandidate
 {
     std::string path;
-    struct timespec time;
+    int fd = -1;
+    struct stat info
+    {
+    };
+    std::optional<CKeptCopyRecord> record;
+    bool inStateFolder = false;
 };
 
-void Collect(const CSiblingName& names, std::vector<SFound>& found)
+// Opens a copy for a look at it, shared with other lookers; a save that
+// still holds it (it is live) keeps it to itself.
+int OpenUnheld(int dirFd, const char* name, struct stat& info)
 {
-    if (names.Folder().empty())
-        return;
-    DIR* dir = opendir(names.Folder().c_str());
+    const int fd = openat(dirFd, name, kLookFlags);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_SH | LOCK_NB) != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The copies in names' folder that match them (every copy there where
+// names is null).
+std::vector<SCandidate> Collect(const std::string& folder, const CSiblingName* names, bool inStateFolder)
+{
+    std::vector<SCandidate> found;
+    if (folder.empty())
+        return found;
+    DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)
-        return;
+        return found;
     while (const dirent* entry = readdir(dir))
     {
-        struct stat info
-        {
-        };
-        if (!names.Matches(entry->d_name) ||
-            fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_size == 0)
+        const std::string_view name = entry->d_name;
+        if (names != nullptr ? !names->Matches(name) : !name.ends_with(CKeptCopies::kEnd))
             continue;
-        found.push_back({names.Folder() + "/" + entry->d_name, info.st_mtim});
+        SCandidate copy;
+        copy.path = folder + "/" + entry->d_name;
+        copy.inStateFolder = inStateFolder;
+        copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info);
+        if (copy.fd < 0)
+            continue;
+        copy.record = CKeptCopyRecord::Read(copy.fd);
+        found.push_back(std::move(copy));
     }
     closedir(dir);
+    return found;
+}
+
+void CloseAll(std::vector<SCandidate>& copies)
+{
+    for (SCandidate& copy : copies)
+        if (copy.fd >= 0)
+        {
+            close(copy.fd);
+            copy.fd = -1;
+        }
+}
+
+// Removes a copy that nothing holds any more: the shared look becomes an
+// exclusive hold first, so a save that has just made it keeps it.
+void RemoveUnheld(SCandidate& copy)
+{
+    if (copy.fd < 0 || flock(copy.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    CKeptCopies::Remove(copy.path, &copy.fd);
+}
+
+// The length and CRC-32 of a file, asked once and only where a copy's
+// lengths make a match possible.
+class CFileSum
+{
+public:
+    explicit CFileSum(std::string path) : m_path(std::move(path)) {}
+
+    // Whether the file holds exactly what the record says the save found
+    // in it or wrote into it.
+    bool HoldsEither(const CKeptCopyRecord& record, std::uint64_t size)
+    {
+        if (size != record.keptSize && size != record.writtenSize)
+            return false;
+        if (!m_sum)
+        {
+            m_sum.emplace(~std::uint64_t{0}, 0u);
+            if (const int fd = open(m_path.c_str(), kLookFlags); fd >= 0)
+            {
+                std::uint64_t length = 0;
+                std::uint32_t crc = 0;
+                if (CKeptCopyRecord::ChecksumOf(fd, length, crc))
+                    m_sum.emplace(length, crc);
+                close(fd);
+            }
+        }
+        return (m_sum->first == record.keptSize && m_sum->second == record.keptCrc) ||
+               (m_sum->first == record.writtenSize && m_sum->second == record.writtenCrc);
+    }
+
+private:
+    std::string m_path;
+    std::optional<std::pair<std::uint64_t, std::uint32_t>> m_sum;
+};
+
+bool Whole(const SCandidate& copy)
+{
+    return copy.record &&
+           static_cast<std::uint64_t>(copy.info.st_size) == copy.record->Length() + copy.record->keptSize;
+}
+
+// Whether the copy's maker could have written the file: a copy planted by
+// someone who may not write it is no copy of a save of it.
+bool MadeByAWriter(const SCandidate& copy, const struct stat& file)
+{
+    if (copy.inStateFolder)
+        return copy.info.st_uid == geteuid();
+    const uid_t maker = copy.info.st_uid;
+    return maker == 0 || maker == geteuid() || maker == file.st_uid || (file.st_mode & S_IWOTH) != 0 ||
+           (copy.info.st_gid == file.st_gid && (file.st_mode & S_IWGRP) != 0);
 }
 
 } // namespace
 
 CKeptCopies::CKeptCopies(const std::string& target)
-    : m_beside(CSiblingName::FolderOf(target), CSiblingName::NameOf(target), ".", "", kEnd),
+    : m_target(target), m_beside(CSiblingName::FolderOf(target), CSiblingName::NameOf(target), ".", "", kEnd),
       m_inState(StateFolder(), CSiblingName::NameOf(target), "", PathTag(target), kEnd),
       m_unfinishedInState(m_inState.Folder(), CSiblingName::NameOf(target), "", PathTag(target),
                           kUnfinishedEnd)
 {
 }
 
-std::vector<std::string> CKeptCopies::Find() const
+std::vector<CKeptCopy> CKeptCopies::Find() const
 {
-    std::vector<SFound> found;
-    Collect(m_beside, found);
-    Collect(m_inState, found);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const SFound& a, const SFound& b) {
-                         return a.time.tv_sec != b.time.tv_sec ? a.time.tv_sec > b.time.tv_sec
-                                                               : a.time.tv_nsec > b.time.tv_nsec;
-                     });
-    std::vector<std::string> paths;
-    for (SFound& copy : found)
-        paths.push_back(std::move(copy.path));
-    return paths;
+    struct stat file
+    {
+    };
+    // No file, no copy to put into it: a deleted project stays deleted.
+    const int fileFd = open(m_target.c_str(), kLookFlags);
+    if (fileFd < 0)
+        return {};
+    const bool inodes = fstat(fileFd, &file) == 0 && KeepsInodes(fileFd);
+    close(fileFd);
+    if (!S_ISREG(file.st_mode))
+        return {};
+    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
+    for (SCandidate& copy : Collect(m_inState.Folder(), &m_inState, true))
+        copies.push_back(std::move(copy));
+
+    const std::string name = CSiblingName::NameOf(m_target);
+    const bool writable = faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0;
+    CFileSum sum(m_target);
+    std::vector<CKeptCopy> offered;
+    for (SCandidate& copy : copies)
+    {
+        const CKeptCopyRecord* record = copy.record ? &*copy.record : nullptr;
+        if (!Whole(copy) || record->name != name || (copy.inStateFolder && record->path != m_target) ||
+            (inodes && record->inode != file.st_ino))
+            continue;
+        if (sum.HoldsEither(*record, static_cast<std::uint64_t>(file.st_size)))
+            RemoveUnheld(copy);
+        else if (writable && MadeByAWriter(copy, file))
+            offered.emplace_back(copy.path, copy.info, *record, m_target, file);
+    }
+    CloseAll(copies);
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const CKeptCopy& a, const CKeptCopy& b) { return a.GetTime() > b.GetTime(); });
+    return offered;
 }
 
-void CKeptCopies::RemoveAll() const
+void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
 {
-    for (const std::string& copy : Find())
-        Remove(copy);
+    // The target's own copies, beside it and in the state folder.
+    const std::string name = CSiblingName::NameOf(m_target);
+    const auto ofTarget = [&](const CKeptCopyRecord& record)
+    { return record.name == name && (!inodes || record.inode == inode); };
+    // (an empty one keeps nothing: emptied where its maker alone may
+    // remove it, as in a sticky folder)
+    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
+    for (SCandidate& copy : copies)
+        if (copy.record ? ofTarget(*copy.record) : copy.info.st_size == 0)
+            RemoveUnheld(copy);
+    CloseAll(copies);
+
+    // Everything in the state folder, which is the user's own.
+    const std::string folder = m_inState.Folder();
+    copies = Collect(folder, nullptr, true);
+    const std::time_t now = std::time(nullptr);
+    for (SCandidate& copy : copies)
+    {
+        if (!copy.record)
+            continue;
+        const CKeptCopyRecord& record = *copy.record;
+        if (record.path == m_target && ofTarget(record))
+        {
+            RemoveUnheld(copy);
+            continue;
+        }
+        struct stat file
+        {
+        };
+        const int fd = open(record.path.c_str(), kLookFlags);
+        const bool gone = fd < 0 || fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
+                          (KeepsInodes(fd) && file.st_ino != record.inode);
+        if (fd >= 0)
+            close(fd);
+        if (gone ? now - copy.info.st_mtim.tv_sec > kOrphanDays * 24 * 3600
+                 : CFileSum(record.path).HoldsEither(record, static_cast<std::uint64_t>(file.st_size)))
+            RemoveUnheld(copy);
+    }
+    CloseAll(copies);
+
+    // Unfinished copies of killed saves: those no save holds, and not
+    // touched for a while (a save on another mount of a share holds no
+    // lock that this one sees).
+    if (DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+        {
+            SCandidate copy;
+            if (!std::string_view(entry->d_name).ends_with(kUnfinishedEnd) ||
+                (copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info)) < 0)
+                continue;
+            copy.path = folder + "/" + entry->d_name;
+            if (now - copy.info.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds)
+                RemoveUnheld(copy);
+            if (copy.fd >= 0)
+                close(copy.fd);
+        }
+        closedir(dir);
+    }
 }
 
 int CKeptCopies::Remove(const std::string& copy, int* held)
@@ -100,7 +285,7 @@ int CKeptCopies::Remove(const std::string& copy, int* held)
         return -1;
     // A sticky folder lets only the one who made the copy remove it; the
     // file's owner, whose save or put-back has made it stale, may still
-    // write it, so that it is no longer offered.
+    // write it, so that it keeps nothing.
     const int fd = calls.Open(copy.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -112,6 +297,48 @@ int CKeptCopies::Remove(const std::string& copy, int* held)
     close(fd);
     errno = error;
     return result;
+}
+
+std::string CKeptCopies::Canonical(const std::string& path)
+{
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        std::string resolved(real);
+        std::free(real);
+        return resolved;
+    }
+    // A new file: its folder's path, links resolved.
+    if (char* real = realpath(CSiblingName::FolderOf(path).c_str(), nullptr))
+    {
+        std::string resolved(real);
+        std::free(real);
+        return (resolved == "/" ? "" : resolved) + "/" + CSiblingName::NameOf(path);
+    }
+    return path;
+}
+
+bool CKeptCopies::KeepsInodes(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (fstatfs(fd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type))
+    {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+    case 0x2FC12FC1: // zfs
+    case 0x52654973: // reiserfs
+    case 0x3153464A: // jfs
+    case 0x794C7630: // overlayfs
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::string CKeptCopies::StateFolder()

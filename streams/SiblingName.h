@@ -34,6 +34,10 @@ public:
     /// The longest name any file system the program writes to keeps.
     static constexpr std::size_t kNameLimit = 255;
     static constexpr std::size_t kRandomLength = 6;
+    /// How long a temporary file of ours that no lock holds may still be a
+    /// running save's: one on another mount of a share holds no lock that
+    /// this mount sees, and writes it, or syncs it, for seconds at most.
+    static constexpr long kUnheldLiveSeconds = 10 * 60;
 
 private:
     std::string m_folder;

@@ -130,11 +130,12 @@ bool CReportExport::WriteOneFile(const CTerrionDoc& doc, const TIncluded& includ
                                  CReportExportUi* ui)
 {
     const int n = CountIncluded(doc, included);
+    mode_t found = 0;
     try
     {
         // The reports go to a temporary file beside the target piece by
         // piece; only the complete file replaces the target.
-        StreamIO::CAtomicFileWriter file(path);
+        StreamIO::CAtomicFileWriter file(path, &found);
         std::vector<std::uint8_t> bytes = {0xFF, 0xFE};
         bytes.reserve(kWriteChunk + 64 * 1024);
         std::wstring report;
@@ -164,7 +165,7 @@ bool CReportExport::WriteOneFile(const CTerrionDoc& doc, const TIncluded& includ
     catch (const StreamIO::CFileException& e)
     {
         if (ui)
-            ui->ShowMessage(Resources::NMessageKind::Error, FileFailedMessage(path, e));
+            ui->ShowMessage(Resources::NMessageKind::Error, FileFailedMessage(path, e, found));
         return false;
     }
     return true;
@@ -191,16 +192,17 @@ int CReportExport::WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& i
             AppendUtf16Le(report, bytes);
             ++begun; // a failed file's number is not used again
             std::wstring message;
+            mode_t found = 0;
             try
             {
-                WriteWholeFile(name, bytes);
+                WriteWholeFile(name, bytes, found);
                 ++written;
                 break;
             }
             catch (const StreamIO::CFileException& e)
             {
                 // the numbered file, which the cause is about
-                message = FileFailedMessage(name, e);
+                message = FileFailedMessage(name, e, found);
             }
             const auto answer = ui ? ui->AskFileFailed(message) : CReportExportUi::FILE_ABORT;
             if (answer == CReportExportUi::FILE_ABORT)
@@ -255,10 +257,12 @@ void CReportExport::PutClipboardText(const std::wstring& text, Platform::CClipbo
 }
 
 std::wstring CReportExport::FileFailedMessage(const std::wstring& path,
-                                              const StreamIO::CFileException& failure)
+                                              const StreamIO::CFileException& failure, mode_t found)
 {
-    return Resources::CFileFailureText::Format(Resources::Ids::kCannotCreateFile, path, failure.GetOsError(),
-                                               failure.GetCause());
+    return Resources::CFileFailureText::ForWrite(
+        Resources::Ids::kCannotCreateFile, Resources::Ids::kExportLeftDamaged, path,
+        {failure.GetOsError(), failure.GetCause(), found, failure.GetKeptCopy(), failure.IsCopyNotKept(),
+         failure.GetCopyPlace()});
 }
 
 void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out)
@@ -271,10 +275,11 @@ void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uin
     }
 }
 
-void CReportExport::WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes)
+void CReportExport::WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
+                                   mode_t& found)
 {
     // The writer itself, not its WriteFile, whose number alone loses the cause.
-    StreamIO::CAtomicFileWriter file(path);
+    StreamIO::CAtomicFileWriter file(path, &found);
     file.Write(bytes);
     file.Commit();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class CTerrionDoc;
@@ -67,11 +68,15 @@ public:
 
     /// The message of an export file that cannot be written, as a project's
     /// says it: the heading, path, the error number and the system's words
-    /// for the cause.
-    static std::wstring FileFailedMessage(const std::wstring& path, const StreamIO::CFileException& failure);
+    /// for the cause, or what the name is where it is no file (found: what
+    /// the writer found there, its S_IFMT bits); where the old content could
+    /// not be put back, that the file may be damaged and where it is kept.
+    static std::wstring FileFailedMessage(const std::wstring& path, const StreamIO::CFileException& failure,
+                                          mode_t found);
     /// Writes bytes as the whole new content of path (through a temporary
-    /// file beside it); throws CFileException, and then path is as it was.
-    static void WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+    /// file beside it); throws CFileException, and then path is as it was
+    /// (see CAtomicFileWriter). found gets what was found at path.
+    static void WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes, mode_t& found);
     /// UTF-16LE code units of text (characters past U+FFFF as surrogate
     /// pairs; a lone surrogate stays, as the project archive keeps it).
     static void AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out);

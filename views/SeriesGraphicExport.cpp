@@ -232,14 +232,16 @@ private:
         if (!picture.EncodeToMemory(raw, size, ImageTypeOf(m_request.format)))
             return Notice(Ids::kExportEncodingFailed);
         const std::unique_ptr<std::uint8_t, SFreeBuffer> bytes(raw);
+        mode_t found = 0;
         try
         {
-            CReportExport::WriteWholeFile(path, std::span<const std::uint8_t>(bytes.get(), size));
+            CReportExport::WriteWholeFile(path, std::span<const std::uint8_t>(bytes.get(), size), found);
         }
         catch (const StreamIO::CFileException& e)
         {
             if (m_ui)
-                m_ui->ShowMessage(Resources::NMessageKind::Error, CReportExport::FileFailedMessage(path, e));
+                m_ui->ShowMessage(Resources::NMessageKind::Error,
+                                  CReportExport::FileFailedMessage(path, e, found));
             return false;
         }
         return true;

@@ -14,6 +14,7 @@
 #include "app/shell/WxSettingsStore.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "tests/support/CrashLeftovers.h"
 #include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
@@ -256,6 +257,7 @@ TEST_F(CDialogsTest, AnInterruptedSettingsWriteLeavesTheOldOrTheNewFile)
         std::wstring value;
         EXPECT_TRUE(CWxSettingsStore(file).ReadString(L"Settings", L"DTFormat", value));
         EXPECT_TRUE(value == L"old" || value == L"new") << value;
+        CCrashLeftovers::Age(folder);
         ASSERT_TRUE(writeDate(L"old"));
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))

@@ -17,6 +17,7 @@
 #include "tests/platform_wx/XClipboardOwner.h"
 #include "tests/support/CurrentFolder.h"
 #include "tests/support/NativeWindows.h"
+#include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 #include "views/wx/TabGrid.h"
 
@@ -26,9 +27,15 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace TerrionTest
 {
@@ -150,46 +157,135 @@ TEST_F(CProjectCommandsTest, ACommandLineNameIsAFileInTheCurrentFolder)
     StreamIO::CComPortMap::SetMapping(1, {});
 }
 
-// A project whose save was cut off while it wrote into the file: opening it
-// from the menu asks the main window's Yes/No warning, and Yes puts the
-// project kept from before that save back; from the command line No opens
-// the file as it is. The real box is kept as an artefact.
+// A project whose save was cut off while it wrote into the file (it has a
+// second link): the disk gave up in the middle and took no old byte back,
+// and the save's message names the copy it kept. Opening the torn file from
+// the menu asks the main window's Yes/No warning with the file's and the
+// copy's dates and sizes, and Yes puts the project from before that save
+// back; from the command line No says the file is no project and keeps the
+// copy. The real box is kept as an artefact.
 TEST_F(CProjectCommandsTest, OpeningAProjectWhoseSaveWasInterruptedOffersTheKeptProject)
 {
     namespace fs = std::filesystem;
-    const fs::path target = m_temp / "site.vnr";
-    const fs::path copy = m_temp / ".site.vnr.k3Pt9z.tlkeep";
-    fs::copy_file(fs::path(ProjectFile("summary.vnr")), target);
-    fs::copy_file(fs::path(ProjectFile("one_series.vnr")), copy);
-    const std::wstring question =
-        L"A save of this project was interrupted, so the file may be damaged:\n" + target.wstring() +
-        L"\n\nThe project as it was before that save is kept here:\n" + copy.wstring() +
-        L"\n\nWould you like to put that project back into the file?";
-
-    Prompts().answers.push_back(CUserPrompts::answerYes);
+    using TBytes = std::vector<char>;
+    const auto read = [](const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const fs::path folder = fs::canonical(m_temp.Path());
+    const fs::path target = folder / "site.vnr";
+    const fs::path link = folder / "site (second link).vnr";
+    fs::copy_file(fs::path(ProjectFile("one_series.vnr")), target);
+    fs::create_hard_link(target, link);
+    const TBytes old = read(target);
     OpenThroughMenu(target.wstring());
+    ASSERT_EQ(Frame().Document().GetSeriesCount(), 1);
+    const std::wstring comment = Frame().Document().GetSummaryComment();
+
+    const auto copies = [&]
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".tlkeep")
+                found.push_back(entry.path());
+        return found;
+    };
+    // The save, failing from call 1, 2, ... on, until it leaves the file
+    // torn: a comment longer than the writer's block makes it write twice.
+    const auto tearSave = [&]() -> fs::path
+    {
+        for (int stopAt = 1; stopAt < 500; ++stopAt)
+        {
+            for (const fs::path& copy : copies())
+                fs::remove(copy);
+            std::ofstream(target, std::ios::binary | std::ios::trunc)
+                .write(old.data(), static_cast<std::streamsize>(old.size()));
+            Frame().Document().SetSummaryComment(std::wstring(40000, L'n'));
+            Frame().Document().SetModified();
+            Prompts().messages.clear();
+            {
+                const CStoppingFileSystemCalls failingDisk(stopAt, EIO, true, true);
+                Command(AppIds::kProjectSave);
+            }
+            if (Prompts().messages.empty())
+                break;
+            const TBytes now = read(target);
+            if (now != old && now.size() >= 64 * 1024 && copies().size() == 1)
+                return copies()[0];
+        }
+        ADD_FAILURE() << "no failing call left the file torn";
+        return {};
+    };
+    const auto dateAndSize = [](const std::wstring& lead, std::time_t seconds, std::uintmax_t size)
+    {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+        return lead + wxString(date).ToStdWstring() + L", " + std::to_wstring(size) + L" bytes";
+    };
+    const auto question = [&](const fs::path& copy)
+    {
+        struct stat file
+        {
+        };
+        struct stat kept
+        {
+        };
+        EXPECT_EQ(stat(target.c_str(), &file), 0);
+        EXPECT_EQ(stat(copy.c_str(), &kept), 0);
+        return L"This file cannot be read as a TerrionLink project:\n" + target.wstring() + L"\n" +
+               dateAndSize(L"last changed ", file.st_mtim.tv_sec, static_cast<std::uintmax_t>(file.st_size)) +
+               L"\n\nA save into this file may have been cut off. A copy of the file as that save found it "
+               L"was kept:\n" +
+               copy.wstring() + L"\n" + dateAndSize(L"kept ", kept.st_mtim.tv_sec, old.size()) +
+               L"\n\nWould you like to put the kept copy back into the file?";
+    };
+
+    fs::path copy = tearSave();
+    ASSERT_FALSE(copy.empty());
     ASSERT_EQ(Prompts().messages.size(), 1u);
-    const CFakePrompts::SAsked asked = Prompts().messages[0];
-    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(
+        Prompts().messages[0].text,
+        L"The project could not be saved to this file:\n" + target.wstring() +
+            L" (error 1117)\nInput/output error\n\nThe file may be damaged. The project as it was before "
+            L"this save is kept here:\n" +
+            copy.wstring());
+    std::wstring expected = question(copy);
+    // No to saving the changes first, then Yes to putting the copy back.
+    Prompts().messages.clear();
+    Prompts().answers = {CUserPrompts::answerNo, CUserPrompts::answerYes};
+    OpenThroughMenu(target.wstring());
+    ASSERT_EQ(Prompts().messages.size(), 2u);
+    const CFakePrompts::SAsked asked = Prompts().messages[1];
+    EXPECT_EQ(asked.text, expected);
     EXPECT_EQ(asked.buttons, CUserPrompts::buttonsYesNo);
     EXPECT_EQ(asked.icon, CUserPrompts::iconExclamation);
     EXPECT_EQ(asked.owner, &Frame());
-    EXPECT_EQ(fs::file_size(target), fs::file_size(fs::path(ProjectFile("one_series.vnr"))));
+    EXPECT_EQ(read(link), old);
+    EXPECT_TRUE(copies().empty());
     EXPECT_EQ(Frame().Document().GetSeriesCount(), 1);
+    EXPECT_EQ(Frame().Document().GetSummaryComment(), comment);
     EXPECT_EQ(Frame().Document().GetPath(), target.wstring());
+    EXPECT_FALSE(Frame().Document().IsModified());
 
-    fs::copy_file(fs::path(ProjectFile("summary.vnr")), target, fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(ProjectFile("one_series.vnr")), copy, fs::copy_options::overwrite_existing);
+    copy = tearSave();
+    ASSERT_FALSE(copy.empty());
+    const TBytes torn = read(target);
+    expected = question(copy);
     Prompts().messages.clear();
-    Prompts().answers.push_back(CUserPrompts::answerNo);
+    Prompts().answers = {CUserPrompts::answerNo, CUserPrompts::answerNo};
     Frame().OpenFromCommandLine(
         wxArrayString{2, std::array<wxString, 2>{L"TerrionLink", wxString(target.wstring())}.data()});
     Pump();
-    ASSERT_EQ(Prompts().messages.size(), 1u);
-    EXPECT_EQ(Prompts().messages[0].text, question);
-    EXPECT_EQ(fs::file_size(target), fs::file_size(fs::path(ProjectFile("summary.vnr"))));
-    EXPECT_TRUE(fs::exists(copy));
-    EXPECT_GT(Frame().Document().GetSeriesCount(), 1);
+    ASSERT_EQ(Prompts().messages.size(), 3u);
+    const CFakePrompts::SAsked again = Prompts().messages[1];
+    EXPECT_EQ(again.text, expected);
+    EXPECT_EQ(Prompts().messages[2].text,
+              L"This is not a TerrionLink project file or there was an error while reading.");
+    EXPECT_EQ(read(link), torn);
+    EXPECT_EQ(copies(), std::vector<fs::path>{copy});
 
     // The box itself, as the program shows it over its window.
     CWxUserPrompts real;
@@ -208,9 +304,12 @@ TEST_F(CProjectCommandsTest, OpeningAProjectWhoseSaveWasInterruptedOffersTheKept
                   ClickShownMessageBoxButton(L"No");
               });
     look.Start(50);
-    EXPECT_EQ(real.ShowMessage(&Frame(), asked), CUserPrompts::answerNo);
+    EXPECT_EQ(real.ShowMessage(&Frame(), again), CUserPrompts::answerNo);
     look.Stop();
-    EXPECT_NE(shown.find(copy.wstring()), std::wstring::npos) << shown;
+    for (const std::wstring& part :
+         {copy.wstring(), target.wstring(), std::wstring(L"bytes"),
+          std::wstring(L"Would you like to put the kept copy back into the file?")})
+        EXPECT_NE(shown.find(part), std::wstring::npos) << part << "\n" << shown;
     ASSERT_TRUE(shot.IsOk());
     EXPECT_TRUE(SaveArtefact(shot, L"kept_project_question.png"));
 }

@@ -1,28 +1,36 @@
-// A project whose save was cut off while it wrote into the file: opening it
-// offers the project kept from before that save, a save that could not
-// write the old bytes back says where they are, and a later save that
-// succeeds leaves no copy behind.
+// A project whose save was cut off while it wrote into the file: the copy
+// that save kept of the file is offered only when the file no longer reads
+// as a project, Yes puts the exact old bytes back and opens them, a
+// put-back that cannot be done changes nothing and says where the copy is,
+// and a save that cannot keep a copy says where it was to go and why.
+// Every copy here is made by a real save, ended at one of its file system
+// calls in a child process as a crash would end it.
 
 #include "FakeDocumentUi.h"
 #include "ProjectFixtures.h"
 
-#include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
-#include "streams/FileSystemCalls.h"
-#include "streams/KeptCopies.h"
 #include "streams/Win32Error.h"
 #include "tests/support/FailingFileSystemCalls.h"
+#include "tests/support/StoppingFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace TerrionTest;
@@ -31,15 +39,24 @@ namespace fs = std::filesystem;
 namespace
 {
 
-/// An environment variable set for the object's life, then as it was.
+const std::wstring kNotAProject =
+    L"This is not a TerrionLink project file or there was an error while reading.";
+const std::wstring kSaveQuestion = L"Would you like to save changes in your Project?";
+
+/// An environment variable set (or, without a value, unset) for the
+/// object's life, then as it was.
 class CScopedEnvironment
 {
 public:
-    CScopedEnvironment(const char* name, const std::string& value) : m_name(name)
+    CScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
             m_old = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+        tzset();
     }
     ~CScopedEnvironment()
     {
@@ -47,6 +64,7 @@ public:
             setenv(m_name, m_old->c_str(), 1);
         else
             unsetenv(m_name);
+        tzset();
     }
     CScopedEnvironment(const CScopedEnvironment&) = delete;
     CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
@@ -56,18 +74,65 @@ private:
     std::optional<std::string> m_old;
 };
 
-std::wstring InterruptedQuestion(const fs::path& project, const fs::path& copy)
+/// The fake interface that changes the world while the question is open.
+class CChangingUi : public CFakeDocumentUi
 {
-    return L"A save of this project was interrupted, so the file may be damaged:\n" + project.wstring() +
-           L"\n\nThe project as it was before that save is kept here:\n" + copy.wstring() +
-           L"\n\nWould you like to put that project back into the file?";
+public:
+    bool AskYesNo(const std::wstring& question) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return CFakeDocumentUi::AskYesNo(question);
+    }
+    std::function<void()> whileAsked;
+};
+
+/// "<lead>2026-03-04 05:06:07, <size> bytes", the local time of seconds.
+std::wstring DateAndSize(const std::wstring& lead, std::time_t seconds, std::uintmax_t size)
+{
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    return lead + std::wstring(date, date + std::char_traits<char>::length(date)) + L", " +
+           std::to_wstring(size) + L" bytes";
+}
+
+struct stat StatOf(const fs::path& path)
+{
+    struct stat info
+    {
+    };
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+/// Saves doc to target in a child process whose file system calls are
+/// those of disk, ended at call stopAt as a crash ends it. 0: ended there;
+/// 1: the save ran to its end; 2: it failed on its own; -1: the child died.
+int SaveEndedAt(CTerrionDoc& doc, const fs::path& target, int stopAt,
+                const CFailingFileSystemCalls::SFailures& disk)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const CFailingFileSystemCalls failing(disk);
+        const CStoppingFileSystemCalls stopping(stopAt, 0);
+        _exit(doc.SaveFile(target.wstring()) ? 1 : 2);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class KeptCopyTest : public ::testing::Test
 {
 protected:
-    /// The project file holds two series; the kept copy (beside it unless
-    /// told otherwise) the one series it held before.
+    /// The project file holds one series and has a second hard link, so
+    /// that a save writes into it; the newer project is larger than the
+    /// writer's block, so that a save into the file takes more than one
+    /// write and can be cut off between them.
     KeptCopyTest()
     {
         CTerrionDoc writer;
@@ -75,136 +140,432 @@ protected:
         writer.AddSeries({ObjectA()}, false);
         EXPECT_TRUE(writer.SaveFile(target.wstring()));
         oldBytes = ReadFile(target);
-        writer.AddSeries({ObjectB()}, true);
-        EXPECT_TRUE(writer.SaveFile(target.wstring()));
-        newBytes = ReadFile(target);
+        fs::create_hard_link(target, link);
+
+        MakeReproducible(newer);
+        newer.AddSeries({ObjectB(), ObjectA()}, false);
+        newer.SetSummaryComment(std::wstring(40000, L'n'));
+        EXPECT_TRUE(newer.SaveFile((elsewhere / "newer.vnr").wstring()));
+        newBytes = ReadFile(elsewhere / "newer.vnr");
+        EXPECT_GT(newBytes.size(), 64u * 1024);
         MakeReproducible(doc);
     }
 
-    /// Leaves the old project as an interrupted save keeps it.
-    void KeepOldBytes(const fs::path& copy)
+    /// The kept copies beside the target and in the state folder.
+    std::vector<fs::path> Copies() const
     {
-        fs::create_directories(copy.parent_path());
-        WriteFile(copy, oldBytes);
+        std::vector<fs::path> copies;
+        for (const fs::path& place : {folder, stateFolder})
+            if (fs::exists(place))
+                for (const auto& entry : fs::directory_iterator(place))
+                    if (entry.path().extension() == ".tlkeep")
+                        copies.push_back(entry.path());
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    }
+
+    /// Everything in the target's folder and in the state folder.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const fs::path& place : {folder, stateFolder})
+            if (fs::exists(place))
+                for (const auto& entry : fs::directory_iterator(place))
+                    names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    /// Saves the newer project into the target, ending the save at call
+    /// 1, 2, ... with the old bytes back in the file before each, until a
+    /// save leaves the file torn (neither old nor new) with a copy kept:
+    /// that copy. The file keeps its inode throughout.
+    fs::path TearSave(const CFailingFileSystemCalls::SFailures& disk = {})
+    {
+        for (int stopAt = 1; stopAt < 500; ++stopAt)
+        {
+            for (const std::string& name : Names())
+                if (name != "p.vnr" && name != "other.vnr")
+                    fs::remove(fs::exists(folder / name) ? folder / name : stateFolder / name);
+            WriteFile(target, oldBytes);
+            const int status = SaveEndedAt(newer, target, stopAt, disk);
+            if (status != 0)
+            {
+                ADD_FAILURE() << "the save " << (status == 1 ? "ran to its end" : "failed")
+                              << " without tearing the file";
+                return {};
+            }
+            const TBytes now = ReadFile(target);
+            if (now == oldBytes || now == newBytes)
+                continue;
+            const std::vector<fs::path> copies = Copies();
+            if (copies.size() != 1)
+            {
+                ADD_FAILURE() << "the file is torn at call " << stopAt << " with " << copies.size()
+                              << " copies";
+                return {};
+            }
+            torn = now;
+            return copies[0];
+        }
+        ADD_FAILURE() << "no call left the file torn";
+        return {};
+    }
+
+    /// The question for the target and copy as they are now.
+    std::wstring Question(const fs::path& copy) const
+    {
+        const struct stat file = StatOf(target);
+        const struct stat kept = StatOf(copy);
+        return L"This file cannot be read as a TerrionLink project:\n" + target.wstring() + L"\n" +
+               DateAndSize(L"last changed ", file.st_mtim.tv_sec, static_cast<std::uintmax_t>(file.st_size)) +
+               L"\n\nA save into this file may have been cut off. A copy of the file as that save found it "
+               L"was kept:\n" +
+               copy.wstring() + L"\n" + DateAndSize(L"kept ", kept.st_mtim.tv_sec, oldBytes.size()) +
+               L"\n\nWould you like to put the kept copy back into the file?";
     }
 
     CTempDir temp;
-    CScopedEnvironment state{"XDG_STATE_HOME", (temp / "state").string()};
-    const fs::path target = temp / "p.vnr";
-    const fs::path beside = temp / ".p.vnr.Ab12Cd.tlkeep";
+    CTempDir elsewhere;
+    CTempDir stateHome;
+    CScopedEnvironment state{"XDG_STATE_HOME", stateHome.Path().string()};
+    const fs::path folder = fs::canonical(temp.Path());
+    const fs::path stateFolder = fs::canonical(stateHome.Path()) / "TerrionLink";
+    const fs::path target = folder / "p.vnr";
+    const fs::path link = folder / "other.vnr";
     TBytes oldBytes;
     TBytes newBytes;
-    CFakeDocumentUi ui;
+    TBytes torn; ///< what the file holds after TearSave
+    CTerrionDoc newer;
+    CChangingUi ui;
     CTerrionDoc doc{&ui};
 };
 
-// Yes puts the exact old bytes back and opens them, wherever the copy was
-// kept: beside the project, or in the user's state folder where the
-// project's folder took no new file.
-TEST_F(KeptCopyTest, YesPutsTheOldProjectBackAndOpensIt)
+// Yes puts back exactly the bytes the file held before the torn save, into
+// the same file (the other link shows them too), opens them and leaves no
+// copy: wherever the copy was kept, beside the file or in the state folder
+// where the file's folder takes no new file.
+TEST_F(KeptCopyTest, YesPutsTheBytesBeforeTheSaveBackAndOpensThem)
 {
-    const fs::path inState = StreamIO::CKeptCopies(target.string()).InStateFolder().New();
-    ASSERT_EQ(inState.parent_path(), temp / "state" / "TerrionLink");
-    for (const fs::path& copy : {beside, inState})
+    struct SCase
     {
-        SCOPED_TRACE(copy.string());
-        WriteFile(target, newBytes);
-        KeepOldBytes(copy);
+        const char* name;
+        bool inStateFolder;
+    };
+    for (const SCase& c : {SCase{"beside the file", false}, SCase{"in the state folder", true}})
+    {
+        SCOPED_TRACE(c.name);
+        CFailingFileSystemCalls::SFailures disk;
+        if (c.inStateFolder)
+        {
+            disk.create = EACCES;
+            disk.createIn = folder.c_str();
+        }
+        const fs::path copy = TearSave(disk);
+        ASSERT_FALSE(copy.empty());
+        EXPECT_EQ(copy.parent_path(), c.inStateFolder ? stateFolder : folder);
+        const ino_t inode = StatOf(target).st_ino;
+        const std::wstring question = Question(copy);
         ui.questions.clear();
+        ui.errors.clear();
         ui.answers = {CDocumentUi::AnswerYes};
-        ASSERT_TRUE(doc.Open(target.wstring(), false));
-        EXPECT_EQ(ui.questions, std::vector<std::wstring>{InterruptedQuestion(target, copy)});
+        {
+            const CFailingFileSystemCalls stillFull(disk);
+            ASSERT_TRUE(doc.Open(target.wstring(), false));
+        }
+        EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
         EXPECT_EQ(ui.errors, std::vector<std::wstring>{});
         EXPECT_EQ(ReadFile(target), oldBytes);
+        EXPECT_EQ(ReadFile(link), oldBytes);
+        EXPECT_EQ(StatOf(target).st_ino, inode);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"other.vnr", "p.vnr"}));
         EXPECT_EQ(doc.GetSeriesCount(), 1);
         EXPECT_EQ(doc.GetPath(), target.wstring());
         EXPECT_FALSE(doc.IsModified());
-        fs::remove(copy); // whether putting back removes it is the next test's matter
     }
 }
 
-// No opens the file as it is and never removes the copy, which is offered
-// again at the next open; adding the file to a project asks nothing.
-TEST_F(KeptCopyTest, NoOpensTheFileAsItIsAndKeepsTheCopy)
-{
-    KeepOldBytes(beside);
-    ui.answers = {CDocumentUi::AnswerNo};
-    ASSERT_TRUE(doc.Open(target.wstring(), false));
-    EXPECT_EQ(ui.questions, std::vector<std::wstring>{InterruptedQuestion(target, beside)});
-    EXPECT_EQ(doc.GetSeriesCount(), 2);
-    EXPECT_EQ(ReadFile(target), newBytes);
-    EXPECT_EQ(ReadFile(beside), oldBytes);
-
-    ui.questions.clear();
-    ASSERT_TRUE(doc.Open(target.wstring(), true));
-    EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
-    EXPECT_EQ(doc.GetSeriesCount(), 4);
-
-    ui.answers = {CDocumentUi::AnswerNo, CDocumentUi::AnswerNo}; // discard the added series, keep the file
-    ASSERT_TRUE(doc.Open(target.wstring(), false));
-    EXPECT_EQ(ui.questions, (std::vector<std::wstring>{L"Would you like to save changes in your Project?",
-                                                       InterruptedQuestion(target, beside)}));
-    EXPECT_EQ(doc.GetSeriesCount(), 2);
-    EXPECT_EQ(ReadFile(beside), oldBytes);
-}
-
-// The copy is offered only once the user has agreed to leave the current
-// project: Cancel at the save question asks nothing more and changes nothing.
-// Without a copy nothing is asked.
-TEST_F(KeptCopyTest, OfferedOnlyAfterTheSaveQuestionAndOnlyWithACopy)
+// No shows the usual error and keeps the copy, which is offered again at
+// the next open; adding the file to a project asks nothing; the copy is
+// offered only once the user has agreed to leave the current project.
+TEST_F(KeptCopyTest, NoShowsTheErrorAndKeepsTheCopyForTheNextOpen)
 {
     doc.AddSeries({ObjectC()}, false);
-    KeepOldBytes(beside);
+    ASSERT_TRUE(doc.SaveFile((elsewhere / "current.vnr").wstring()));
+    const SDocSnapshot before = SDocSnapshot::Of(doc);
+    const fs::path copy = TearSave();
+    ASSERT_FALSE(copy.empty());
+    const TBytes kept = ReadFile(copy);
+    const std::wstring question = Question(copy);
+
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        ui.questions.clear();
+        ui.errors.clear();
+        ui.answers = {CDocumentUi::AnswerNo};
+        EXPECT_FALSE(doc.Open(target.wstring(), false));
+        EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
+        EXPECT_EQ(ui.errors, std::vector<std::wstring>{kNotAProject});
+        EXPECT_EQ(ReadFile(target), torn);
+        EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
+        EXPECT_EQ(ReadFile(copy), kept);
+        EXPECT_EQ(SDocSnapshot::Of(doc), before);
+    }
+
+    ui.questions.clear();
+    ui.errors.clear();
+    EXPECT_FALSE(doc.Open(target.wstring(), true));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{kNotAProject});
+
+    doc.SetModified();
+    ui.errors.clear();
     ui.answers = {CDocumentUi::AnswerCancel};
     EXPECT_FALSE(doc.Open(target.wstring(), false));
-    EXPECT_EQ(ui.questions, std::vector<std::wstring>{L"Would you like to save changes in your Project?"});
-    EXPECT_EQ(doc.GetSeriesCount(), 1);
-    EXPECT_EQ(ReadFile(target), newBytes);
-
-    fs::remove(beside);
-    ui.questions.clear();
-    ui.answers = {CDocumentUi::AnswerNo};
-    ASSERT_TRUE(doc.Open(target.wstring(), false));
-    EXPECT_EQ(ui.questions, std::vector<std::wstring>{L"Would you like to save changes in your Project?"});
-    EXPECT_EQ(doc.GetSeriesCount(), 2);
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{kSaveQuestion});
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{});
+    EXPECT_EQ(ReadFile(target), torn);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
 }
 
-// A copy that cannot be put back is reported with the cause; the file, the
-// copy and the open project stay as they were.
-TEST_F(KeptCopyTest, ACopyThatCannotBePutBackChangesNothing)
+// Where the file reads as a project (a whole newer one written by another
+// program, or moved to its name), that opens and nothing is asked; a torn
+// file moved to the name is another file than the one the copy was made
+// of; without the copy there is nothing to offer.
+TEST_F(KeptCopyTest, OnlyATornFileOfTheCopysOwnSaveGetsTheQuestion)
+{
+    const auto moveToTheName = [this](const TBytes& bytes)
+    {
+        WriteFile(folder / "moved", bytes);
+        ASSERT_EQ(std::rename((folder / "moved").c_str(), target.c_str()), 0);
+    };
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> change;
+        bool opens;
+    };
+    const SCase cases[] = {
+        {"a newer project written through the other link", [this] { WriteFile(link, newBytes); }, true},
+        {"a newer project moved to the name", [&] { moveToTheName(newBytes); }, true},
+        {"a torn file moved to the name", [&] { moveToTheName(torn); }, false},
+        {"the copy removed", [this] { fs::remove(Copies().at(0)); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        fs::create_hard_link(link, target);
+        ASSERT_FALSE(TearSave().empty());
+        c.change();
+        ui.questions.clear();
+        ui.errors.clear();
+        ui.answers = {CDocumentUi::AnswerYes};
+        EXPECT_EQ(doc.Open(target.wstring(), false), c.opens);
+        EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+        EXPECT_EQ(ui.errors, c.opens ? std::vector<std::wstring>{} : std::vector<std::wstring>{kNotAProject});
+        EXPECT_EQ(doc.GetSeriesCount(), c.opens ? 2 : 0);
+        EXPECT_EQ(ReadFile(target), c.opens ? newBytes : torn);
+        doc.Close();
+    }
+}
+
+// A deleted project stays deleted: its copy does not make it again.
+TEST_F(KeptCopyTest, ADeletedProjectIsNotMadeAgain)
+{
+    ASSERT_FALSE(TearSave().empty());
+    fs::remove(target);
+    ui.answers = {CDocumentUi::AnswerYes};
+    EXPECT_FALSE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+    EXPECT_EQ(ui.errors,
+              std::vector<std::wstring>{L"The project could not be read from this file:\n" +
+                                        target.wstring() + L" (error 2)\nNo such file or directory"});
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(ReadFile(link), torn);
+}
+
+// A copy of a file that held no project is no project to put back: the
+// file's own error, and the copy stays for whatever else may read it.
+TEST_F(KeptCopyTest, ACopyThatIsNoProjectIsNotOffered)
+{
+    oldBytes = TBytes{'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'};
+    const fs::path copy = TearSave();
+    ASSERT_FALSE(copy.empty());
+    ui.answers = {CDocumentUi::AnswerYes};
+    EXPECT_FALSE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{kNotAProject});
+    EXPECT_EQ(ReadFile(target), torn);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
+}
+
+// What changes between the question and the answer stops the put-back:
+// the error names the file, its cause and the copy, which stays; nothing is
+// written through a link put in the file's place, and the open project
+// stays as it was.
+TEST_F(KeptCopyTest, APutBackThatCannotBeDoneChangesNothingAndNamesTheCopy)
 {
     doc.AddSeries({ObjectC()}, false);
-    ASSERT_TRUE(doc.SaveFile((temp / "current.vnr").wstring()));
+    ASSERT_TRUE(doc.SaveFile((elsewhere / "current.vnr").wstring()));
     const SDocSnapshot before = SDocSnapshot::Of(doc);
-    KeepOldBytes(beside);
-    ui.answers = {CDocumentUi::AnswerYes};
+    struct SCase
     {
-        const CFailingFileSystemCalls full({.write = ENOSPC});
-        EXPECT_FALSE(doc.Open(target.wstring(), false));
+        const char* name;
+        std::function<void()> whileAsked;
+        CFailingFileSystemCalls::SFailures disk;
+        std::wstring cause;
+        std::wstring outcome;
+    };
+    const std::wstring unchanged = L"The file was not changed. The copy is still kept here:\n";
+    const SCase cases[] = {
+        {"the file replaced by a link to its other name",
+         [this]
+         {
+             fs::remove(target);
+             fs::create_symlink(link, target);
+         },
+         {},
+         L"(error 31)\nToo many levels of symbolic links",
+         unchanged},
+        {"a byte added to the file",
+         [this]
+         {
+             std::ofstream out(target, std::ios::binary | std::ios::app);
+             out.put('x');
+         },
+         {},
+         L"(error 31)\nThe file or its copy changed after the question was asked",
+         unchanged},
+        {"a disk that fails every write",
+         {},
+         {.write = EIO},
+         L"(error 1117)\nInput/output error",
+         L"The file was changed and may be damaged. The copy is still kept here:\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (fs::is_symlink(target))
+        {
+            fs::remove(target);
+            fs::create_hard_link(link, target);
+        }
+        const fs::path copy = TearSave();
+        ASSERT_FALSE(copy.empty());
+        const TBytes kept = ReadFile(copy);
+        TBytes changed;
+        ui.whileAsked = [&]
+        {
+            if (c.whileAsked)
+                c.whileAsked();
+            changed = ReadFile(link);
+        };
+        ui.questions.clear();
+        ui.errors.clear();
+        ui.answers = {CDocumentUi::AnswerYes};
+        {
+            const CFailingFileSystemCalls disk(c.disk);
+            EXPECT_FALSE(doc.Open(target.wstring(), false));
+        }
+        ui.whileAsked = {};
+        EXPECT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.errors, std::vector<std::wstring>{
+                                 L"The kept copy could not be put back into this file:\n" + target.wstring() +
+                                 L" " + c.cause + L"\n\n" + c.outcome + copy.wstring()});
+        EXPECT_EQ(ReadFile(link), changed);
+        EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
+        EXPECT_EQ(ReadFile(copy), kept);
+        EXPECT_EQ(SDocSnapshot::Of(doc), before);
     }
-    EXPECT_EQ(ui.errors,
-              std::vector<std::wstring>{L"The project could not be put back into this file; nothing "
-                                        L"was changed:\n" +
-                                        target.wstring() + L" (error 112)\nNo space left on device"});
-    EXPECT_EQ(SDocSnapshot::Of(doc), before);
-    EXPECT_EQ(ReadFile(target), newBytes);
-    EXPECT_EQ(ReadFile(beside), oldBytes);
 }
 
-// A save that succeeds after the user kept the file as it was removes the
-// copy: there is nothing left to offer.
+// A save that must write into the file and can keep no copy of it first
+// writes nothing, and says where the copy was to go and why it could not.
+TEST_F(KeptCopyTest, ASaveThatCannotKeepACopyNamesThePlaceAndTheCause)
+{
+    const fs::path notAFolder = elsewhere / "a file";
+    WriteFile(notAFolder, {'x'});
+    const CFailingFileSystemCalls::SFailures noNewFileHere{.create = EACCES, .createIn = folder.c_str()};
+    struct SCase
+    {
+        const char* name;
+        std::optional<std::string> stateHome;
+        std::optional<std::string> home;
+        CFailingFileSystemCalls::SFailures disk;
+        std::wstring expected;
+    };
+    const std::wstring heading = L"The project could not be saved to this file:\n" + target.wstring();
+    const std::wstring keptIn =
+        L"\nWriting into this file needs a copy of what it holds first, and none could be kept in:\n";
+    const char* homeNow = std::getenv("HOME");
+    const std::optional<std::string> home = homeNow ? std::optional<std::string>(homeNow) : std::nullopt;
+    const SCase cases[] = {
+        {"no new file anywhere",
+         stateHome.Path().string(),
+         home,
+         {.create = EACCES},
+         heading + L" (error 5)" + keptIn + stateFolder.wstring() + L"\nPermission denied"},
+        {"a state folder that cannot be made", notAFolder.string(), home, noNewFileHere,
+         heading + L" (error 3)" + keptIn + (notAFolder / "TerrionLink").wstring() + L"\nNot a directory"},
+        {"neither XDG_STATE_HOME nor HOME", std::nullopt, std::nullopt, noNewFileHere,
+         heading + L" (error 2)" + keptIn + L"(no folder for it: neither XDG_STATE_HOME nor HOME is set)"},
+    };
+    fs::create_directories(stateFolder);
+    doc.AddSeries({ObjectB()}, false);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CScopedEnvironment stateVariable("XDG_STATE_HOME", c.stateHome);
+        const CScopedEnvironment homeVariable("HOME", c.home);
+        ui.errors.clear();
+        {
+            const CFailingFileSystemCalls disk(c.disk);
+            EXPECT_FALSE(doc.SaveFile(target.wstring()));
+        }
+        EXPECT_EQ(ui.errors, std::vector<std::wstring>{c.expected});
+        EXPECT_EQ(ReadFile(target), oldBytes);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(Names(), (std::vector<std::string>{"other.vnr", "p.vnr"}));
+    }
+}
+
+// The dates in the question are the local time to the second, year first;
+// the sizes whole numbers of bytes: the file's as it is, the copy's as kept.
+TEST_F(KeptCopyTest, TheQuestionGivesDatesAndSizesPlainly)
+{
+    const CScopedEnvironment zone("TZ", std::string("XST-1")); // an hour east of UTC
+    const fs::path copy = TearSave();
+    ASSERT_FALSE(copy.empty());
+    const timespec fileTime[2] = {{0, UTIME_OMIT}, {1772600767, 0}};
+    const timespec copyTime[2] = {{0, UTIME_OMIT}, {1762729681, 999999999}};
+    ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), fileTime, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), copyTime, 0), 0);
+    ui.answers = {CDocumentUi::AnswerNo};
+    EXPECT_FALSE(doc.Open(target.wstring(), false));
+    ASSERT_EQ(ui.questions.size(), 1u);
+    const std::wstring& question = ui.questions[0];
+    const std::wstring fileLine = L"\n" + target.wstring() + L"\nlast changed 2026-03-04 06:06:07, " +
+                                  std::to_wstring(torn.size()) + L" bytes\n";
+    const std::wstring copyLine = L"\n" + copy.wstring() + L"\nkept 2025-11-10 00:08:01, " +
+                                  std::to_wstring(oldBytes.size()) + L" bytes\n";
+    EXPECT_NE(question.find(fileLine), std::wstring::npos) << question;
+    EXPECT_NE(question.find(copyLine), std::wstring::npos) << question;
+    EXPECT_EQ(question, Question(copy));
+}
+
+// A save that succeeds after the user kept the torn file removes the copy:
+// there is nothing left to offer.
 TEST_F(KeptCopyTest, ALaterSuccessfulSaveRemovesTheCopy)
 {
-    const fs::path inState = StreamIO::CKeptCopies(target.string()).InStateFolder().New();
-    KeepOldBytes(beside);
-    KeepOldBytes(inState);
+    ASSERT_FALSE(TearSave().empty());
     ui.answers = {CDocumentUi::AnswerNo};
-    ASSERT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_FALSE(doc.Open(target.wstring(), false));
+    doc.AddSeries({ObjectB()}, false);
     doc.SetComment(0, L"saved at last");
-    ASSERT_TRUE(doc.Save());
-    EXPECT_FALSE(fs::exists(beside));
-    EXPECT_FALSE(fs::exists(inState));
-    EXPECT_EQ(StreamIO::CAtomicFileWriter::FindKeptCopies(target.wstring()), std::vector<std::wstring>{});
+    ASSERT_TRUE(doc.SaveFile(target.wstring()));
+    EXPECT_EQ(Copies(), std::vector<fs::path>{});
 
     ui.questions.clear();
     ASSERT_TRUE(doc.Open(target.wstring(), false));
@@ -227,84 +588,45 @@ TEST(KeptCopyMessage, AFailedSaveThatKeptTheOldProjectSaysWhere)
                       L"/data/.p.vnr.Ab12Cd.tlkeep");
 }
 
-/// Writes into one file (known by its inode) fail with EIO once a few bytes
-/// have gone in: the disk gives up in the middle of an in-place save and
-/// takes no old byte back either.
-class CFailingTarget : public StreamIO::CFileSystemCalls
-{
-public:
-    explicit CFailingTarget(const fs::path& target)
-    {
-        struct stat info
-        {
-        };
-        stat(target.c_str(), &info);
-        m_device = info.st_dev;
-        m_inode = info.st_ino;
-        m_previous = Use(this);
-    }
-    ~CFailingTarget() override { Use(m_previous); }
-
-    ssize_t Write(int fd, const void* data, std::size_t size) const override
-    {
-        struct stat info
-        {
-        };
-        if (fstat(fd, &info) != 0 || info.st_dev != m_device || info.st_ino != m_inode)
-            return m_previous ? m_previous->Write(fd, data, size) : CFileSystemCalls::Write(fd, data, size);
-        if (m_budget == 0)
-        {
-            errno = EIO;
-            return -1;
-        }
-        const std::size_t part = std::min(size, m_budget);
-        const ssize_t written = CFileSystemCalls::Write(fd, data, part);
-        if (written > 0)
-            m_budget -= static_cast<std::size_t>(written);
-        return written;
-    }
-
-private:
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
-    mutable std::size_t m_budget = 64;
-    const StreamIO::CFileSystemCalls* m_previous = nullptr;
-};
-
-// The real road: a project with a second hard link is written in place; the
-// disk fails after the first new bytes and refuses the old ones too. The
-// message says the file may be damaged and names the copy, which holds the
-// old project whole and is offered at the next open.
+// The real road of that message: the disk fails in the middle of the write
+// into the file and takes no old byte back either. The message names the
+// copy, which the next open offers, and Yes puts the old project back.
 TEST_F(KeptCopyTest, ASaveThatCannotWriteTheOldBytesBackNamesTheCopy)
 {
-    fs::create_hard_link(target, temp / "second link.vnr");
-    ui.answers = {CDocumentUi::AnswerNo};
-    ASSERT_TRUE(doc.Open(target.wstring(), false));
-    doc.SetComment(0, L"never written");
+    newer.SetUi(&ui);
+    for (int stopAt = 1; stopAt < 500; ++stopAt)
     {
-        const CFailingTarget failing(target);
-        EXPECT_FALSE(doc.SaveFile(target.wstring()));
+        for (const fs::path& copy : Copies())
+            fs::remove(copy);
+        WriteFile(target, oldBytes);
+        ui.errors.clear();
+        bool saved = false;
+        {
+            const CStoppingFileSystemCalls failing(stopAt, EIO, true, true);
+            saved = newer.SaveFile(target.wstring());
+        }
+        ASSERT_FALSE(saved) << "no failing call left the file torn";
+        torn = ReadFile(target);
+        if (torn != oldBytes && torn != newBytes)
+            break;
     }
-    const std::vector<std::wstring> copies = StreamIO::CAtomicFileWriter::FindKeptCopies(target.wstring());
-    ASSERT_EQ(ui.errors.size(), 1u);
-    ASSERT_EQ(copies.size(), 1u) << ui.errors[0];
-    EXPECT_EQ(ReadFile(copies[0]), newBytes);
-    const std::wstring& message = ui.errors[0];
-    EXPECT_EQ(message.rfind(L"The project could not be saved to this file:\n" + target.wstring(), 0), 0u)
-        << message;
-    const std::wstring damaged =
-        L"\n\nThe file may be damaged. The project as it was before this save is kept here:\n" + copies[0];
-    EXPECT_TRUE(message.size() > damaged.size() &&
-                message.compare(message.size() - damaged.size(), damaged.size(), damaged) == 0)
-        << message;
+    newer.SetUi(nullptr);
+    const std::vector<fs::path> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ui.errors,
+              std::vector<std::wstring>{L"The project could not be saved to this file:\n" + target.wstring() +
+                                        L" (error 1117)\nInput/output error\n\nThe file may be damaged. The "
+                                        L"project as it was before this save is kept here:\n" +
+                                        copies[0].wstring()});
 
-    CFakeDocumentUi otherUi;
-    otherUi.answers = {CDocumentUi::AnswerYes};
-    CTerrionDoc other{&otherUi};
-    ASSERT_TRUE(other.Open(target.wstring(), false));
-    EXPECT_EQ(otherUi.questions, std::vector<std::wstring>{InterruptedQuestion(target, copies[0])});
-    EXPECT_EQ(ReadFile(target), newBytes);
-    EXPECT_EQ(ReadFile(temp / "second link.vnr"), newBytes);
+    const std::wstring question = Question(copies[0]);
+    ui.questions.clear();
+    ui.errors.clear();
+    ui.answers = {CDocumentUi::AnswerYes};
+    ASSERT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
+    EXPECT_EQ(ReadFile(link), oldBytes);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The three text export forms byte for byte: one file, numbered files and the
 // clipboard text.
 #include "views/ReportExport.h"
+#include "streams/AtomicFileWriter.h"
 #include "tests/project/FakeDocumentUi.h"
 #include "tests/report/ReportDocument.h"
 #include "tests/support/FailingFileSystemCalls.h"
+#include "tests/support/NonFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnprivilegedChild.h"
 #include "views/ReportExportUi.h"
@@ -15,7 +17,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -409,6 +413,80 @@ TEST_F(ReportExport, FilesThatCannotBeWrittenSayWhy)
         EXPECT_EQ(one.messages, std::vector<std::wstring>{CannotCreate(m_dir / "run.csv", c.tail)});
         EXPECT_EQ(each.messages, std::vector<std::wstring>{CannotCreate(m_dir / "data1.csv", c.tail)});
         EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
+    }
+}
+
+// A name that is no file is refused in the words opening a project uses for
+// it, for one file as for numbered files (a link to it is followed); an
+// existing file the export writes into (it has a second name) whose write
+// fails and whose old bytes cannot go back either says that the file may be
+// damaged and where its old content is kept.
+TEST_F(ReportExport, TargetsThatAreNoFileOrCannotBeMendedSaySo)
+{
+    namespace fs = std::filesystem;
+    struct SCase
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const wchar_t* tail;
+        bool keptCopy; ///< the write fails into the file itself
+    };
+    const std::string old = "old export, whole";
+    const SCase cases[] = {
+        {"named pipe", TerrionTest::MakeNamedPipe, L" (error 5)\nIs a named pipe, not a file", false},
+        {"socket", TerrionTest::MakeSocketFile, L" (error 5)\nIs a socket, not a file", false},
+        {"link to a character device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+         L" (error 5)\nIs a character device, not a file", false},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, L" (error 5)\nIs a directory", false},
+        {"write and put-back fail",
+         [&](const fs::path& p)
+         {
+             std::ofstream(p, std::ios::binary) << old;
+             fs::create_hard_link(p, p.string() + ".link");
+         },
+         L" (error 1117)\nInput/output error\n\nThe file may be damaged. Its content before this export is "
+         L"kept "
+         L"here:\n",
+         true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool numbered : {false, true})
+        {
+            SCOPED_TRACE(numbered ? "numbered files" : "one file");
+            const fs::path target = m_dir / (numbered ? "data1.csv" : "run.csv");
+            c.make(target);
+            CRecordingUi ui;
+            {
+                std::optional<TerrionTest::CFailingFileSystemCalls> failing;
+                if (c.keptCopy)
+                    failing.emplace(TerrionTest::CFailingFileSystemCalls::SFailures{
+                        .write = EIO, .writeInto = target.c_str()});
+                if (numbered)
+                    EXPECT_EQ(CReportExport::WriteSeparateFiles(m_doc, {false, true},
+                                                                (m_dir / "data.csv").wstring(), &ui),
+                              0);
+                else
+                    EXPECT_FALSE(CReportExport::WriteOneFile(m_doc, {true, true}, target.wstring(), &ui));
+            }
+            // The copy named is left as it is: the file that failed to take
+            // its bytes back is no project, and nothing offers or removes it.
+            std::vector<std::wstring> copies;
+            for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+                if (entry.path().filename().string().ends_with(".tlkeep"))
+                    copies.push_back(entry.path().wstring());
+            ASSERT_EQ(copies.size(), c.keptCopy ? 1U : 0U);
+            const std::wstring copy = c.keptCopy ? copies[0] : std::wstring();
+            EXPECT_EQ(ui.messages, std::vector<std::wstring>{CannotCreate(target, c.tail + copy)});
+            if (c.keptCopy)
+            {
+                const std::vector<std::uint8_t> kept = ReadFile(fs::path(copy));
+                EXPECT_TRUE(std::string(kept.begin(), kept.end()).ends_with(old)) << "the old content kept";
+            }
+            fs::remove_all(m_dir.Path());
+            fs::create_directory(m_dir.Path());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "streams/AtomicFileWriter.h"
 #include "streams/TextCodec.h"
+#include "tests/support/CrashLeftovers.h"
 #include "tests/support/OsErrorOf.h"
 #include "tests/support/TextFile.h"
 
@@ -180,6 +181,7 @@ TEST_F(ShareSaveTest, ATemporaryFileAKilledSaveLeftGoesWithTheNextSave)
     const TBytes project = Pattern(90 * 1024, 40);
     PutBytes(m_folder / "Line 7.vnr", Pattern(80 * 1024, 41));
     PutBytes(m_folder / ".Line 7.vnr.Qx7ab2.tlsave", Pattern(90 * 1024, 42));
+    TerrionTest::CCrashLeftovers::Age(m_folder);
 
     EXPECT_EQ(Save(m_folder / "Line 7.vnr", project), 0);
     EXPECT_EQ(ReadBytes(m_served / "Line 7.vnr"), project);
@@ -207,6 +209,55 @@ TEST_F(ShareSaveTest, AProjectWithASecondHardLinkIsSavedWhole)
         << "the second name holds " << other.size() << " mixed bytes";
     ExpectOnlyNames({"Site copy.vnr", "Site.vnr"});
 }
+
+// A plain save replaces the server's file rather than overwriting it after
+// a copy was kept, whether the share's client made the old file (DOS archive
+// flag: mode 0744 through smbnetfs) or the server's own programs did (no
+// flags: 0644). The new file is renamed over the old one from a dot name,
+// which the server shows hidden (o+x): a chmod to the old mode comes out as
+// neither, and the saved file must not keep the hidden flag.
+// (A second hard link the server has cannot be told here: smbnetfs shows
+// every file with one link and inode numbers of its own.)
+class ShareRoadTest : public ShareSaveTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ShareRoadTest, APlainSaveRenamesAndKeepsTheMode)
+{
+    const bool madeOnServer = GetParam();
+    const TBytes old = Pattern(120 * 1024, 70);
+    PutBytes((madeOnServer ? m_served : m_folder) / "Area.vnr", old);
+    struct stat served;
+    struct stat shown;
+    ASSERT_EQ(stat((m_served / "Area.vnr").c_str(), &served), 0) << std::strerror(errno);
+    ASSERT_EQ(stat((m_folder / "Area.vnr").c_str(), &shown), 0) << std::strerror(errno);
+
+    const TBytes project = Pattern(150 * 1024, 71);
+    bool inPlace = true;
+    EXPECT_EQ(TerrionTest::OsErrorOf(
+                  [&]
+                  {
+                      CAtomicFileWriter writer(Wide(m_folder / "Area.vnr"));
+                      inPlace = writer.WritesInPlace();
+                      writer.Write(project);
+                      writer.Commit();
+                  }),
+              0);
+    EXPECT_FALSE(inPlace);
+    EXPECT_EQ(ReadBytes(m_served / "Area.vnr"), project);
+    struct stat after;
+    ASSERT_EQ(stat((m_served / "Area.vnr").c_str(), &after), 0) << std::strerror(errno);
+    EXPECT_NE(after.st_ino, served.st_ino) << "the server's file was overwritten, not replaced";
+    ASSERT_EQ(stat((m_folder / "Area.vnr").c_str(), &after), 0) << std::strerror(errno);
+    // Samba sets the archive flag (u+x) at any write, in place too; the
+    // hidden flag (o+x) of the temporary name must not stay with the file.
+    EXPECT_EQ(after.st_mode & 07777, (shown.st_mode & 07777) | S_IXUSR);
+    ExpectOnlyNames({"Area.vnr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(OldFiles, ShareRoadTest, ::testing::Bool(),
+                         [](const auto& info)
+                         { return info.param ? "MadeOnTheServer" : "MadeThroughTheShare"; });
 
 struct SExport
 {

@@ -4,8 +4,10 @@
 #include "streams/AtomicFileWriter.h"
 #include "streams/FileException.h"
 #include "streams/KeptCopies.h"
+#include "streams/KeptCopyRecord.h"
 #include "streams/TextCodec.h"
 #include "streams/Win32Error.h"
+#include "tests/support/CrashLeftovers.h"
 #include "tests/support/FailingFileSystemCalls.h"
 #include "tests/support/NonFiles.h"
 #include "tests/support/OsErrorOf.h"
@@ -19,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -137,9 +140,42 @@ int AsNobody(const std::function<int()>& action)
     return AsUser(kNobody, kNogroup, {}, action);
 }
 
-std::string ContentOf(const std::wstring& path)
+// The copies on offer for target, the newest first.
+std::vector<StreamIO::CKeptCopy> OffersFor(const fs::path& target)
 {
-    return ReadText(fs::path(StreamIO::CTextCodec::ToFileName(path)));
+    return StreamIO::CKeptCopies(StreamIO::CKeptCopies::Canonical(target.string())).Find();
+}
+
+std::vector<std::wstring> Offered(const fs::path& target)
+{
+    std::vector<std::wstring> paths;
+    for (const StreamIO::CKeptCopy& copy : OffersFor(target))
+        paths.push_back(copy.GetPath());
+    return paths;
+}
+
+// What a copy keeps, as putting it back would read it.
+std::string Kept(const StreamIO::CKeptCopy& copy)
+{
+    std::vector<std::uint8_t> content;
+    EXPECT_EQ(copy.ReadContent(content), 0);
+    return std::string(content.begin(), content.end());
+}
+
+// Puts the newest copy on offer back; 0 or the errno value.
+int PutBackNewest(const fs::path& target, bool* changed = nullptr)
+{
+    const std::vector<StreamIO::CKeptCopy> offers = OffersFor(target);
+    if (offers.empty())
+        return ENOENT;
+    std::vector<std::uint8_t> content;
+    if (const int error = offers.front().ReadContent(content); error != 0)
+        return error;
+    bool wrote = false;
+    const int error = offers.front().PutBack(content, wrote);
+    if (changed != nullptr)
+        *changed = wrote;
+    return error;
 }
 
 // Saves fresh over target in a child process that ends at call stopAt of
@@ -185,6 +221,22 @@ protected:
     {
         const fs::path folder = m_state / "TerrionLink";
         return fs::exists(folder) ? NamesIn(folder) : std::vector<std::string>{};
+    }
+
+    /// Saves fresh over target (written in place) in a child process ended
+    /// at one call after another until the file is torn with a copy on offer
+    /// (fresh shorter than the old content, so that its write leaves a torn
+    /// file until the file is cut to its length).
+    void TearWithACopy(const fs::path& target, const TBytes& fresh, bool unnamed = true,
+                       const CFailingFileSystemCalls::SFailures& failures = {})
+    {
+        const std::string old = ReadText(target);
+        for (int stopAt = 1; OffersFor(target).empty(); ++stopAt)
+        {
+            WriteText(target, old);
+            ASSERT_EQ(SaveEndedAt(stopAt, unnamed, target, fresh, failures), 0) << "never torn";
+        }
+        ASSERT_NE(ReadText(target), old);
     }
 
     /// The names in the folder, so that a stray temporary file shows.
@@ -396,6 +448,52 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
     }
 }
 
+// A chmod that succeeds and leaves other permission bits than it was asked
+// for shows a file system that makes modes up (a share drawing them from
+// DOS flags, where the temporary file's dot name adds o+x): its mode is no
+// reason to write in place. One that leaves the bits asked for but drops
+// setgid shows a file system that keeps modes: the new file would lose it.
+TEST_F(AtomicFileWriterTest, AModeTheFileSystemMakesUpIsNoReasonToWriteInPlace)
+{
+    struct SCase
+    {
+        const char* what;
+        mode_t mode; ///< the old file's
+        CFailingFileSystemCalls::SFailures failures;
+        bool inPlace;
+    };
+    const SCase cases[] = {
+        {"modes made up, another bit set", 0640, {.modeAdded = S_IXOTH}, false},
+        {"modes made up, nothing changed", 0600, {.modeNotKept = true}, false},
+        {"setgid dropped", 02640, {.modeDropped = S_ISGID}, true},
+        {"setgid not set where nothing changes", 02644, {.modeNotKept = true}, true},
+    };
+    ASSERT_EQ(umask(022), 022) << "a new file's mode 0644 differs from every case's";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path target = m_dir / "run.vnr";
+        WriteText(target, "old content, longer than the new");
+        ASSERT_EQ(chmod(target.c_str(), c.mode), 0) << std::strerror(errno);
+        const ino_t before = IdentityOf(target).inode;
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            CAtomicFileWriter writer(target.wstring());
+            EXPECT_EQ(writer.WritesInPlace(), c.inPlace);
+            writer.Write(kNew);
+            writer.Commit();
+        }
+        EXPECT_EQ(ReadText(target), std::string("new\0\xFF", 5));
+        EXPECT_EQ(IdentityOf(target).inode == before, c.inPlace);
+        if (c.inPlace)
+        {
+            EXPECT_EQ(ModeOf(target), c.mode);
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{"run.vnr"});
+        fs::remove(target);
+    }
+}
+
 // As an ordinary user in a folder that user may write: another user's file
 // that user may not write is refused and stays as it was; one that user may
 // write is written and keeps its owner; a writable file in a folder that
@@ -510,7 +608,7 @@ TEST_F(AtomicFileWriterTest, AColleaguesProjectKeptInTheSharedFolderIsTheirsToPu
     const fs::path target = folder / "shared.vnr";
     const std::string old(70000, 'o');
     const TBytes fresh(50000, 'n');
-    const auto copies = [&] { return CAtomicFileWriter::FindKeptCopies(target.wstring()); };
+    const auto copies = [&] { return Offered(target); };
     // nobody, in the team, saves and is ended once the old bytes are kept.
     const auto interruptedSave = [&]
     {
@@ -530,20 +628,14 @@ TEST_F(AtomicFileWriterTest, AColleaguesProjectKeptInTheSharedFolderIsTheirsToPu
                       0)
                 << "the save was not ended";
         }
-        ASSERT_EQ(copies().size(), 1u);
-        EXPECT_TRUE(ContentOf(copies().front()) == old);
+        ASSERT_EQ(OffersFor(target).size(), 1u);
+        EXPECT_TRUE(Kept(OffersFor(target).front()) == old);
     };
 
     interruptedSave();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(as(kColleague,
-                 [&]
-                 {
-                     const std::vector<std::wstring> found = copies();
-                     return found.size() == 1 &&
-                            CAtomicFileWriter::PutBackKeptCopy(target.wstring(), found[0]) == 0 &&
-                            copies().empty();
-                 }),
+                 [&] { return copies().size() == 1 && PutBackNewest(target) == 0 && copies().empty(); }),
               0)
         << "the colleague could not put the project back, or was offered it again";
     EXPECT_TRUE(ReadText(target) == old);
@@ -694,6 +786,7 @@ TEST_F(AtomicFileWriterTest, AWriterEndedAtAnyCallLeavesNoTemporaryFileAfterTheN
             ASSERT_GE(status, 0);
             const std::string now = ReadText(target);
             EXPECT_TRUE(now == old || now == std::string(fresh.begin(), fresh.end())) << now.size();
+            TerrionTest::CCrashLeftovers::Age(m_dir.Path());
             {
                 const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
                 EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
@@ -723,6 +816,11 @@ TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
     const fs::path stale = m_dir / ".keep.vnr.gone02.tlsave";
     WriteText(held, "being written");
     WriteText(stale, "left by a crash");
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
+    // A running save on another mount of a share holds no lock this mount
+    // sees: the file it has just written stays.
+    const fs::path fresh = m_dir / ".keep.vnr.fresh3.tlsave";
+    WriteText(fresh, "being written elsewhere");
     const int holder = open(held.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
@@ -730,9 +828,12 @@ TEST_F(AtomicFileWriterTest, TheNextSaveRemovesOnlyTemporaryFilesNobodyHolds)
     EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_EQ(ReadText(held), "being written");
+    EXPECT_EQ(ReadText(fresh), "being written elsewhere");
     close(holder);
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
     EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
     EXPECT_FALSE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(fresh));
     for (const std::string& name : others)
         EXPECT_EQ(ReadText(m_dir / name), "the user's") << name;
 }
@@ -772,8 +873,10 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
 
 // A writer ended at any call while it writes into the file (a second hard
 // link; a folder that takes no new file, whose copy goes to the state
-// folder) leaves the file old, or new, or torn with its old bytes whole
-// under a kept copy's name; the next save removes every copy and every
+// folder), its removals included, leaves the file old, or new, or torn with
+// its old bytes whole under a kept copy's name. Only the torn file has a
+// copy on offer: beside an old or a new file a copy is stale, and the look
+// that finds it removes it. The next save removes every copy and every
 // temporary file.
 TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnderAName)
 {
@@ -812,13 +915,23 @@ TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnd
                 const int status = SaveEndedAt(stopAt, unnamed, target, fresh, c.failures);
                 ASSERT_GE(status, 0);
                 const std::string now = ReadText(target);
-                const std::vector<std::wstring> copies = CAtomicFileWriter::FindKeptCopies(target.wstring());
+                const std::vector<StreamIO::CKeptCopy> copies = OffersFor(target);
                 const bool isOld = now == old;
                 const bool isNew = now == std::string(fresh.begin(), fresh.end());
                 torn += isOld || isNew ? 0 : 1;
-                EXPECT_TRUE(isOld || isNew || copies.size() == 1) << "torn with nothing kept";
-                for (const std::wstring& copy : copies)
-                    EXPECT_TRUE(ContentOf(copy) == old) << "a kept copy that is not the old file";
+                EXPECT_EQ(copies.size(), isOld || isNew ? 0u : 1u)
+                    << "torn with nothing kept, or whole with a copy on offer";
+                for (const StreamIO::CKeptCopy& copy : copies)
+                    EXPECT_TRUE(Kept(copy) == old) << "a kept copy that is not the old file";
+                for (const fs::path& place : {folder, m_state / "TerrionLink"})
+                {
+                    if (!(isOld || isNew) || !fs::exists(place))
+                        continue;
+                    for (const std::string& name : NamesIn(place))
+                        EXPECT_FALSE(name.ends_with(".tlkeep")) << "a stale copy left: " << name;
+                }
+                TerrionTest::CCrashLeftovers::Age(folder);
+                TerrionTest::CCrashLeftovers::Age(m_state / "TerrionLink");
                 {
                     const CFailingFileSystemCalls disk(c.failures);
                     const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
@@ -875,15 +988,27 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
                 }
                 calls = stopping.Calls();
             }
-            const std::vector<std::wstring> copies = CAtomicFileWriter::FindKeptCopies(target.wstring());
+            const std::vector<StreamIO::CKeptCopy> offers = OffersFor(target);
+            std::vector<std::wstring> copies;
+            for (const StreamIO::CKeptCopy& copy : offers)
+                copies.push_back(copy.GetPath());
             if (!named.empty())
             {
                 ++keptAndNamed;
                 EXPECT_TRUE(staysBroken);
                 EXPECT_EQ(osError, StreamIO::errIoDevice);
-                EXPECT_EQ(copies, std::vector<std::wstring>{named});
-                EXPECT_TRUE(ContentOf(named) == old);
-                fs::remove(fs::path(StreamIO::CTextCodec::ToFileName(named)));
+                // The copy named stays on offer, unless the file holds its
+                // old bytes or all the new ones: then it is stale and goes.
+                if (const std::string now = ReadText(target);
+                    now == old || now == std::string(fresh.begin(), fresh.end()))
+                    EXPECT_EQ(copies, std::vector<std::wstring>{});
+                else
+                {
+                    EXPECT_EQ(copies, std::vector<std::wstring>{named});
+                    for (const StreamIO::CKeptCopy& copy : offers)
+                        EXPECT_TRUE(Kept(copy) == old);
+                    fs::remove(fs::path(StreamIO::CTextCodec::ToFileName(named)));
+                }
                 WriteText(target, old);
             }
             else
@@ -915,6 +1040,9 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
             EXPECT_EQ(e.GetOsError(), StreamIO::errAccessDenied);
             EXPECT_EQ(e.GetSystemError(), EACCES);
             EXPECT_EQ(e.GetKeptCopy(), L"");
+            EXPECT_TRUE(e.IsCopyNotKept());
+            EXPECT_EQ(e.GetCopyPlace(), (m_state / "TerrionLink").wstring())
+                << "the place the copy was to go";
         }
     }
     EXPECT_EQ(ReadText(target), old);
@@ -966,6 +1094,7 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
             WriteText(target, old);
             ASSERT_EQ(chmod(target.c_str(), 0600), 0); // not the mode the share gives a new file
             WriteText(folder / ".run.vnr.crash1.tlsave", "left by a crash");
+            TerrionTest::CCrashLeftovers::Age(folder);
         }
         if (c.hardLink)
         {
@@ -995,30 +1124,28 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
     }
 }
 
-// Putting a kept copy back makes the file hold its exact bytes again and
-// removes every copy of the file, beside it and in the state folder.
-TEST_F(AtomicFileWriterTest, PuttingACopyBackRestoresItsExactBytesAndRemovesTheCopies)
+// Putting a kept copy back makes the file hold the exact bytes it held
+// before the torn save, through its other link too, and removes the copy.
+TEST_F(AtomicFileWriterTest, PuttingACopyBackRestoresItsExactBytesAndRemovesTheCopy)
 {
     const fs::path target = m_dir / "keep.vnr";
-    WriteText(target, "torn: new bytes, then old");
-    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
-    std::string bytes;
+    std::string old;
     for (int i = 0; i < 100000; ++i)
-        bytes.push_back(static_cast<char>(i * 7 % 256));
-    const StreamIO::CKeptCopies places(target.string());
-    ASSERT_TRUE(StreamIO::CKeptCopies::MakeStateFolder());
-    const fs::path beside = places.Beside().New();
-    const fs::path inState = places.InStateFolder().New();
-    WriteText(beside, bytes);
-    WriteText(inState, "an older copy");
+        old.push_back(static_cast<char>(i * 7 % 256));
+    WriteText(target, old);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    TearWithACopy(target, TBytes(150000, 'n'));
+    ASSERT_FALSE(HasFatalFailure());
 
-    const std::vector<std::wstring> found = CAtomicFileWriter::FindKeptCopies(target.wstring());
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(CAtomicFileWriter::PutBackKeptCopy(target.wstring(), beside.wstring()), 0);
-    EXPECT_TRUE(ReadText(target) == bytes);
-    EXPECT_TRUE(ReadText(m_dir / "other.vnr") == bytes);
-    EXPECT_EQ(CAtomicFileWriter::FindKeptCopies(target.wstring()), std::vector<std::wstring>{});
-    EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
+    bool changed = false;
+    EXPECT_EQ(PutBackNewest(target, &changed), 0);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(ReadText(target) == old);
+    EXPECT_TRUE(ReadText(m_dir / "other.vnr") == old);
+    EXPECT_EQ(Offered(target), std::vector<std::wstring>{});
+    TerrionTest::CCrashLeftovers::Age(m_dir.Path());
+    EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "x.vnr").wstring(), kNew), 0); // sweeps the folder
+    EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr", "x.vnr"}));
     EXPECT_EQ(StateNames(), std::vector<std::string>{});
 }
 
@@ -1069,6 +1196,335 @@ TEST_F(AtomicFileWriterTest, LongNamesSaveWhereTheFolderReportsMoreThanItKeeps)
         }
         fs::remove(target);
     }
+}
+
+// Two names that share their first 240 bytes share the pattern of their
+// copies' names (cut to fit 255 bytes), never their copies: each file is
+// offered only its own, and a save of one leaves the other's.
+TEST_F(AtomicFileWriterTest, TwoNamesThatShareTheirFirst240BytesKeepTheirCopiesApart)
+{
+    const std::string stem(240, 'p');
+    const fs::path a = m_dir / (stem + "-a.vnr");
+    const fs::path b = m_dir / (stem + "-b.vnr");
+    const std::string oldA(5000, 'a');
+    WriteText(a, oldA);
+    WriteText(b, "b's project");
+    ASSERT_EQ(link(a.c_str(), (m_dir / "a2.vnr").c_str()), 0);
+    ASSERT_EQ(link(b.c_str(), (m_dir / "b2.vnr").c_str()), 0);
+    TearWithACopy(a, TBytes(3000, 'n'));
+    ASSERT_FALSE(HasFatalFailure());
+
+    EXPECT_EQ(Offered(b), std::vector<std::wstring>{});
+    const std::string oldB(20000, 'b');
+    EXPECT_EQ(CAtomicFileWriter::WriteFile(b.wstring(), TBytes(oldB.begin(), oldB.end())), 0);
+    ASSERT_EQ(OffersFor(a).size(), 1u) << "b's save took a's copy";
+    TearWithACopy(b, TBytes(8000, 'm'));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<StreamIO::CKeptCopy> offersA = OffersFor(a);
+    const std::vector<StreamIO::CKeptCopy> offersB = OffersFor(b);
+    ASSERT_EQ(offersA.size(), 1u);
+    ASSERT_EQ(offersB.size(), 1u);
+    EXPECT_TRUE(Kept(offersA[0]) == oldA);
+    EXPECT_TRUE(Kept(offersB[0]) == oldB);
+}
+
+// A put-back ended at any call, its removal of the copy included, leaves
+// the file holding the bytes from before the torn save with no copy on
+// offer, or torn with the same copy on offer, whose bytes are still those:
+// it never keeps a copy of the torn file, which would be offered first.
+TEST_F(AtomicFileWriterTest, APutBackEndedAtAnyCallLeavesTheSameCopyOnOffer)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    std::string old(70000, 'o');
+    for (std::size_t i = 0; i < old.size(); i += 1000)
+        old[i] = static_cast<char>(i / 1000);
+    WriteText(target, old);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    int tornAfter = 0;
+    for (int stopAt = 1;; ++stopAt)
+    {
+        SCOPED_TRACE(stopAt);
+        if (Offered(target).empty())
+        {
+            WriteText(target, old);
+            TearWithACopy(target, TBytes(50000, 'n'));
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::vector<std::wstring> before = Offered(target);
+        ASSERT_EQ(before.size(), 1u);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0);
+            _exit(PutBackNewest(target) == 0 ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::vector<StreamIO::CKeptCopy> after = OffersFor(target);
+        if (ReadText(target) == old)
+            EXPECT_TRUE(after.empty());
+        else
+        {
+            ++tornAfter;
+            ASSERT_EQ(after.size(), 1u) << "torn, and the copy gone";
+            EXPECT_EQ(after[0].GetPath(), before[0]);
+            EXPECT_TRUE(Kept(after[0]) == old);
+        }
+        std::vector<std::string> copies;
+        for (const std::string& name : Names())
+            if (name.ends_with(".tlkeep"))
+                copies.push_back(name);
+        EXPECT_LE(copies.size(), 1u) << "a copy of the torn file was kept";
+        if (WEXITSTATUS(status) != 0)
+        {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << "the put-back failed on its own";
+            break;
+        }
+    }
+    EXPECT_GT(tornAfter, 0) << "no stop fell inside the put-back";
+    EXPECT_TRUE(ReadText(target) == old);
+    EXPECT_TRUE(ReadText(m_dir / "other.vnr") == old);
+}
+
+// The put-back writes only into the file it was offered for, as it was
+// found: not through a link put in its place, not into a file whose size
+// changed since, not into another file moved to the name, and it never
+// makes a deleted file again. Such files are offered nothing either.
+TEST_F(AtomicFileWriterTest, APutBackWritesOnlyIntoTheFileAsItWasFound)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    const fs::path victim = m_dir / "victim.vnr";
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> change;
+        int error;
+        bool stillOffered;
+    };
+    const SCase cases[] = {
+        {"a link put in its place",
+         [&]
+         {
+             fs::remove(target);
+             fs::create_symlink(victim, target);
+         },
+         ELOOP, false},
+        {"its size changed", [&] { std::ofstream(target, std::ios::app) << "more"; }, ESTALE, true},
+        {"another file moved to the name",
+         [&]
+         {
+             WriteText(m_dir / "moved.vnr", "torn as well, but another file");
+             fs::rename(m_dir / "moved.vnr", target);
+         },
+         ESTALE, false},
+        {"deleted", [&] { fs::remove(target); }, ENOENT, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteText(target, std::string(30000, 'o'));
+        ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+        WriteText(victim, "the victim's own");
+        TearWithACopy(target, TBytes(20000, 'n'));
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<StreamIO::CKeptCopy> offers = OffersFor(target);
+        ASSERT_EQ(offers.size(), 1u);
+        std::vector<std::uint8_t> content;
+        ASSERT_EQ(offers[0].ReadContent(content), 0);
+        c.change();
+        bool changed = true;
+        EXPECT_EQ(offers[0].PutBack(content, changed), c.error);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(ReadText(victim), "the victim's own");
+        EXPECT_TRUE(fs::exists(offers[0].Path())) << "the way back went";
+        EXPECT_EQ(fs::exists(target) || fs::is_symlink(target), std::string(c.what) != "deleted");
+        EXPECT_EQ(OffersFor(target).size(), c.stillOffered ? 1u : 0u);
+        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+            fs::remove(entry.path());
+    }
+}
+
+// Root's project torn by a save: a user who may only read it is offered
+// nothing (putting it back would fail), and nobody may plant a copy that
+// root would be offered beside a file nobody may not write.
+TEST_F(AtomicFileWriterTest, ACopyIsOfferedOnlyWhereItsMakerAndTheUserMayWriteTheFile)
+{
+    if (getuid() != 0)
+        GTEST_SKIP() << "not root: no other user to become here";
+    ASSERT_EQ(chmod(m_dir.Path().c_str(), 01777), 0);
+    ASSERT_EQ(chmod(m_state.Path().c_str(), 0777), 0);
+    const fs::path target = m_dir / "root.vnr";
+    const std::string old(20000, 'o');
+    WriteText(target, old);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    TearWithACopy(target, TBytes(10000, 'n'));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(AsNobody([&] { return Offered(target).empty() ? 0 : 1; }), 0) << "offered to a reader";
+    ASSERT_EQ(Offered(target).size(), 1u);
+    fs::remove(Offered(target)[0]);
+
+    // nobody's copy of what nobody would like root's file to hold
+    const std::string planted(20000, 'x');
+    ASSERT_EQ(AsNobody(
+                  [&]
+                  {
+                      StreamIO::CKeptCopyRecord record;
+                      record.keptSize = planted.size();
+                      record.keptCrc = StreamIO::CKeptCopyRecord::ExtendCrc(
+                          0, reinterpret_cast<const std::uint8_t*>(planted.data()), planted.size());
+                      record.inode = IdentityOf(target).inode;
+                      record.maker = kNobody;
+                      record.name = "root.vnr";
+                      record.path = StreamIO::CKeptCopies::Canonical(target.string());
+                      const TBytes head = record.Encode();
+                      WriteText(m_dir / ".root.vnr.Plant1.tlkeep",
+                                std::string(head.begin(), head.end()) + planted);
+                      return 0;
+                  }),
+              0);
+    ASSERT_TRUE(fs::exists(m_dir / ".root.vnr.Plant1.tlkeep"));
+    EXPECT_EQ(Offered(target), std::vector<std::wstring>{});
+}
+
+// A save stopped while it writes into the file (its copy made) holds the
+// file: another save of it waits and then writes, never mixing its bytes
+// with the first's, and no look at the copies meanwhile takes the first
+// save's copy for one to offer or to remove.
+TEST_F(AtomicFileWriterTest, TwoSavesIntoOneFileTakeTurns)
+{
+    // Sleeps at the first write into the file with the given inode.
+    class CPausingCalls : public StreamIO::CFileSystemCalls
+    {
+    public:
+        CPausingCalls(ino_t inode, int signal) : m_inode(inode), m_signal(signal) {}
+        ssize_t Write(int fd, const void* data, std::size_t size) const override
+        {
+            struct stat info
+            {
+            };
+            if (!m_paused && fstat(fd, &info) == 0 && info.st_ino == m_inode)
+            {
+                m_paused = true;
+                EXPECT_EQ(write(m_signal, "w", 1), 1);
+                usleep(700 * 1000);
+            }
+            return StreamIO::CFileSystemCalls::Write(fd, data, size);
+        }
+
+    private:
+        ino_t m_inode;
+        int m_signal;
+        mutable bool m_paused = false;
+    };
+    const fs::path target = m_dir / "keep.vnr";
+    WriteText(target, std::string(40000, 'o'));
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    const std::vector<std::string> names = Names();
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t first = fork();
+    if (first == 0)
+    {
+        const CPausingCalls pausing(IdentityOf(target).inode, pipeFds[1]);
+        const StreamIO::CFileSystemCalls* before = StreamIO::CFileSystemCalls::Use(&pausing);
+        const int result = CAtomicFileWriter::WriteFile(target.wstring(), TBytes(60000, 'A'));
+        StreamIO::CFileSystemCalls::Use(before);
+        _exit(result == 0 ? 0 : 1);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(pipeFds[0], &signal, 1), 1);
+    int copies = 0;
+    for (const std::string& name : Names())
+        copies += name.ends_with(".tlkeep") ? 1 : 0;
+    EXPECT_EQ(copies, 1) << "the first save made no copy before writing";
+    EXPECT_EQ(Offered(target), std::vector<std::wstring>{}) << "a live copy offered";
+    EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), TBytes(50000, 'B')), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    EXPECT_EQ(ReadText(target), std::string(50000, 'B')) << "the saves mixed, or ran out of turn";
+    EXPECT_EQ(Names(), names);
+}
+
+// A save that cannot keep a copy of the old content writes nothing and
+// gives back the room it reserved for the new.
+TEST_F(AtomicFileWriterTest, ARefusedSaveGivesBackTheRoomItReserved)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    const std::string old(1 << 20, 'o');
+    WriteText(target, old);
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    {
+        const CFailingFileSystemCalls failing({.create = EACCES});
+        EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), TBytes(64 << 20, 'n')),
+                  StreamIO::errAccessDenied);
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, static_cast<off_t>(old.size()));
+    EXPECT_LT(info.st_blocks * 512, 2 << 20) << "the room reserved for the new content stays taken";
+    EXPECT_TRUE(ReadText(target) == old);
+}
+
+// Where a share will not remove the copy when the save is done (another
+// client holds it open), the save still succeeds, and the copy, which holds
+// what the file held before a save that completed, is never offered: the
+// next look removes it.
+TEST_F(AtomicFileWriterTest, ACopyTheShareWouldNotRemoveIsNeverOffered)
+{
+    const fs::path target = m_dir / "keep.vnr";
+    WriteText(target, std::string(9000, 'o'));
+    ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+    {
+        const CFailingFileSystemCalls holding({.unlink = EBUSY});
+        EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), kNew), 0);
+    }
+    int copies = 0;
+    for (const std::string& name : Names())
+        copies += name.ends_with(".tlkeep") ? 1 : 0;
+    EXPECT_EQ(copies, 1) << "the share removed the copy after all: the case tests nothing";
+    EXPECT_EQ(Offered(target), std::vector<std::wstring>{});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
+}
+
+// Copies in the state folder whose file is gone go a month after they were
+// made; one whose file is still there (torn) stays however old it is.
+TEST_F(AtomicFileWriterTest, TheStateFolderKeepsNoCopyWhoseFileIsLongGone)
+{
+    const fs::path closed = m_dir / "closed";
+    fs::create_directory(closed);
+    const std::string closedName = closed.string();
+    const CFailingFileSystemCalls::SFailures noNewFile = {.create = EACCES, .createIn = closedName.c_str()};
+    const fs::path gone = closed / "gone.vnr";
+    const fs::path torn = closed / "torn.vnr";
+    for (const fs::path& file : {gone, torn})
+    {
+        WriteText(file, std::string(8000, 'o'));
+        TearWithACopy(file, TBytes(4000, 'n'), true, noNewFile);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const fs::path goneCopy = OffersFor(gone).at(0).Path();
+    const fs::path tornCopy = OffersFor(torn).at(0).Path();
+    ASSERT_EQ(goneCopy.parent_path(), m_state / "TerrionLink");
+    fs::remove(gone);
+    const auto saveAnother = [&]
+    { EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "x.vnr").wstring(), kNew), 0); };
+    saveAnother();
+    EXPECT_TRUE(fs::exists(goneCopy)) << "gone a moment ago: the user may still bring it back";
+    const std::time_t old = std::time(nullptr) - (StreamIO::CKeptCopies::kOrphanDays + 1) * 24 * 3600;
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
+    for (const fs::path& copy : {goneCopy, tornCopy})
+        ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    saveAnother();
+    EXPECT_FALSE(fs::exists(goneCopy));
+    EXPECT_TRUE(fs::exists(tornCopy));
+    EXPECT_EQ(Offered(torn).size(), 1u);
 }
 
 } // namespace

@@ -50,6 +50,14 @@ bool IsOpen(dev_t device, ino_t inode)
 CFailingFileSystemCalls::CFailingFileSystemCalls(const SFailures& failures)
     : m_failures(failures), m_previous(Use(this))
 {
+    struct stat info
+    {
+    };
+    if (m_failures.writeInto != nullptr && stat(m_failures.writeInto, &info) == 0)
+    {
+        m_writeDevice = info.st_dev;
+        m_writeInode = info.st_ino;
+    }
 }
 
 CFailingFileSystemCalls::~CFailingFileSystemCalls()
@@ -111,7 +119,12 @@ int CFailingFileSystemCalls::Open(const char* path, int flags, mode_t mode) cons
 
 ssize_t CFailingFileSystemCalls::Write(int fd, const void* data, std::size_t size) const
 {
-    if (m_failures.write != 0)
+    struct stat info
+    {
+    };
+    if (m_failures.write != 0 &&
+        (m_failures.writeInto == nullptr ||
+         (fstat(fd, &info) == 0 && info.st_dev == m_writeDevice && info.st_ino == m_writeInode)))
         return Fail(m_failures.write);
     return Next().Write(fd, data, size);
 }
@@ -127,7 +140,9 @@ int CFailingFileSystemCalls::ChangeMode(int fd, mode_t mode) const
 {
     if (m_failures.modeNotKept)
         return 0;
-    return m_failures.changeMode != 0 ? Fail(m_failures.changeMode) : Next().ChangeMode(fd, mode);
+    if (m_failures.changeMode != 0)
+        return Fail(m_failures.changeMode);
+    return Next().ChangeMode(fd, (mode | m_failures.modeAdded) & ~m_failures.modeDropped);
 }
 
 int CFailingFileSystemCalls::ChangeOwner(int fd, uid_t owner, gid_t group) const

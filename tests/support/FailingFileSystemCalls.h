@@ -41,6 +41,10 @@ public:
         int unnamed = 0;
         /// create fails only for files in this folder (null: in every one).
         const char* createIn = nullptr;
+        /// write fails only for the file at this path when the set is made
+        /// (null: for every file), as a disk that gives up on the file a
+        /// save writes into, and then takes no old byte back either.
+        const char* writeInto = nullptr;
         /// The name limit the folders report (0: what they report).
         long nameMax = 0;
         /// Names longer than this many bytes are refused as FAT refuses
@@ -55,6 +59,12 @@ public:
         /// A chmod succeeds and changes nothing, as on a share whose modes
         /// are made up from DOS flags.
         bool modeNotKept = false;
+        /// A chmod sets these bits as well, as a share whose modes are
+        /// made up from DOS flags shows the hidden flag a dot name gives
+        /// (o+x), and drops these, as setgid goes for a group not the
+        /// user's.
+        mode_t modeAdded = 0;
+        mode_t modeDropped = 0;
     };
 
     explicit CFailingFileSystemCalls(const SFailures& failures);
@@ -88,6 +98,8 @@ private:
     bool Busy(const char* path) const;
 
     SFailures m_failures;
+    dev_t m_writeDevice = 0; ///< the file writeInto named
+    ino_t m_writeInode = 0;
     const StreamIO::CFileSystemCalls* m_previous;
     mutable int m_listings = 0;
     mutable int m_refusals = 0;

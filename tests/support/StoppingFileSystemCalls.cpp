@@ -97,6 +97,10 @@ int CStoppingFileSystemCalls::Link(int fd, const char* path) const
 
 int CStoppingFileSystemCalls::Unlink(const char* path) const
 {
+    // A crash may come before a removal too; a failing removal only leaves
+    // what the next save removes, so it is no stop of its own.
+    if (m_error == 0)
+        Stop();
     return Next().Unlink(path);
 }
 

@@ -34,9 +34,10 @@ public:
     int Rename(const char* from, const char* to) const override;
     int Reserve(int fd, off_t length) const override;
     int Link(int fd, const char* path) const override;
-    /// Not counted: they change nothing, or (Unlink) only remove what the
-    /// save no longer needs, which a failure leaves for the next save.
+    /// Counted only where the call ends the process: a failing removal
+    /// leaves only what the next save removes.
     int Unlink(const char* path) const override;
+    /// Not counted: they change nothing.
     ssize_t ListAttributes(int fd, char* list, std::size_t size) const override;
     ssize_t GetAttribute(int fd, const char* name, void* value, std::size_t size) const override;
     long NameMax(const char* folder) const override;

@@ -5,6 +5,7 @@
 
 #include "export/Picture.h"
 #include "tests/export/ImageDecoder.h"
+#include "tests/support/NonFiles.h"
 #include "tests/support/TempDir.h"
 #include "views/GraphicExportGrid.h"
 #include "views/ReportExportUi.h"
@@ -442,6 +443,29 @@ TEST_F(SeriesGraphicExport, FailuresAreReportedAndTheGridComesBack)
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x2.png"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x3.png"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "x.png"));
+}
+
+// A picture's name that is a named pipe is refused in the words opening a
+// project uses, for one file as for numbered files, and the pipe stays.
+TEST_F(SeriesGraphicExport, ANamedPipeIsSaidToBeOne)
+{
+    for (const NExportTarget target : {EXPORT_TARGET_ONE_FILE, EXPORT_TARGET_SEPARATE_FILES})
+    {
+        const bool numbered = target == EXPORT_TARGET_SEPARATE_FILES;
+        SCOPED_TRACE(numbered ? "numbered files" : "one file");
+        const auto pipe = m_dir / (numbered ? "x1.png" : "x.png");
+        TerrionTest::MakeNamedPipe(pipe);
+        CBandGrid grid(ThreeSeries());
+        CRecordingUi ui;
+        CSeriesGraphicExport::SRequest request{EXPORT_CONTENT_DETAILS, target, true, IMAGE_FORMAT_PNG,
+                                               (m_dir / "x.png").wstring()};
+        EXPECT_FALSE(CSeriesGraphicExport::Run(grid, request, &ui));
+        EXPECT_EQ(ui.messages,
+                  std::vector<std::wstring>{L"The file could not be created:\n" + pipe.wstring() +
+                                            L" (error 5)\nIs a named pipe, not a file"});
+        EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+        std::filesystem::remove(pipe);
+    }
 }
 
 // Left by an exception at any point, the export leaves the grid as the user

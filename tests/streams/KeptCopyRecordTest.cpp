@@ -1,0 +1,86 @@
+// The record at the head of a kept copy, against bytes written by hand:
+// tests/data/fuzz/kept_copy/beside.bin is a record for "p.vnr" followed by
+// the 17 bytes it keeps.
+
+#include "streams/KeptCopyRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using StreamIO::CKeptCopyRecord;
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes Seed(const char* name)
+{
+    std::ifstream in(std::string(TERRION_TEST_DATA_DIR) + "/fuzz/kept_copy/" + name, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads bytes as the head of a copy.
+std::optional<CKeptCopyRecord> ReadBytes(const TBytes& bytes)
+{
+    const int fd = memfd_create("kept", MFD_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    std::optional<CKeptCopyRecord> record = CKeptCopyRecord::Read(fd);
+    close(fd);
+    return record;
+}
+
+TEST(KeptCopyRecordTest, ReadsAndWritesTheRecordAsItIsLaidOut)
+{
+    const TBytes bytes = Seed("beside.bin");
+    ASSERT_FALSE(bytes.empty());
+    const std::optional<CKeptCopyRecord> record = ReadBytes(bytes);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->keptSize, 17u);
+    EXPECT_EQ(record->keptCrc, CKeptCopyRecord::ExtendCrc(0, bytes.data() + record->Length(), 17));
+    EXPECT_EQ(record->keptCrc, 0xB00120B7u) << "CRC-32 of \"old project bytes\"";
+    EXPECT_EQ(record->writtenSize, 9u);
+    EXPECT_EQ(record->inode, 1234567u);
+    EXPECT_EQ(record->maker, 1000u);
+    EXPECT_EQ(record->name, "p.vnr");
+    EXPECT_EQ(record->path, "/home/user/projects/p.vnr");
+    EXPECT_EQ(record->Length() + 17, bytes.size());
+    EXPECT_EQ(record->Encode(), TBytes(bytes.begin(), bytes.begin() + record->Length()));
+}
+
+// A copy of an earlier version (no record), an emptied one, a record cut
+// short, one whose length word disagrees, and names that could lead
+// elsewhere are no records.
+TEST(KeptCopyRecordTest, RefusesWhatIsNoWholeRecord)
+{
+    const TBytes good = Seed("beside.bin");
+    ASSERT_TRUE(ReadBytes(good));
+    TBytes wrongLength = good;
+    wrongLength[8] ^= 1;
+    TBytes slashInName = good;
+    slashInName[52] = '/';
+    TBytes noName = Seed("no-path.bin");
+    ASSERT_TRUE(ReadBytes(noName));
+    noName[48] = 0;
+    const TBytes cases[] = {
+        TBytes(good.begin() + 8, good.end()),
+        TBytes{},
+        TBytes(good.begin(), good.begin() + 60),
+        wrongLength,
+        slashInName,
+    };
+    for (const TBytes& bytes : cases)
+        EXPECT_FALSE(ReadBytes(bytes)) << bytes.size();
+    EXPECT_FALSE(ReadBytes(noName));
+}
+
+} // namespace
