@@ -1,7 +1,12 @@
 // The binary archive against plain buffered stdio: 100 MB of mixed records
 // written to a file and read back, through CVNArchive over a file stream and
 // through fwrite/fread of the same bytes. The archive should stay within 2x.
+// And 10, 20 and 40 MB of the same records written through the archive (with
+// the 1 KiB buffer the clipboard uses) into an in-memory file, as a copy
+// writes its series: the cost grows linearly, so 40 MB stays within about
+// 4x of 10 MB.
 
+#include "streams/StreamFactory.h"
 #include "streams/TextCodec.h"
 #include "streams/VNArchive.h"
 #include "tests/support/TempDir.h"
@@ -11,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -144,5 +150,33 @@ void BM_StdioWriteRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 2 * records * RecordSize());
 }
 BENCHMARK(BM_StdioWriteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ArchiveIntoRamFile(benchmark::State& state)
+{
+    const std::int64_t records = state.range(0) * 1'000'000 / RecordSize();
+    std::int64_t length = 0;
+    for (auto _ : state)
+    {
+        auto stream = StreamIO::CreateStream(L"RAM:ArchiveBench",
+                                             StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways);
+        StreamIO::CVNArchive out(stream->GetHandle(), StreamIO::CVNArchive::amStore, 1024);
+        for (std::int64_t i = 0; i < records; ++i)
+        {
+            out.WriteByte(static_cast<std::uint8_t>(i));
+            out.WriteWord(static_cast<std::uint16_t>(i));
+            out.WriteDWord(static_cast<std::uint32_t>(i));
+            out.WriteQWord(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull);
+            out.WriteDouble(static_cast<double>(i) * 0.5);
+            out.WriteBool((i & 1) != 0);
+            out.WriteString(kName);
+        }
+        out.Flush();
+        length = stream->GetLength();
+        out.Close();
+    }
+    state.SetBytesProcessed(state.iterations() * length);
+    state.counters["bytes"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ArchiveIntoRamFile)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,11 @@
 // sorts 2,000 series of 20 to 300 readings, folded and with every report
 // open, against a full fill of the same page (the sort is a fill in another
 // order, so the ratio stays near 1) and the open sort against Expand all
-// (each open report is laid out once either way). On a display: run under
+// (each open report is laid out once either way); Select all and Copy of
+// 10,000, 20,000 and 40,000 series of 20 readings, the paste of such a copy
+// into an empty page, and the CSV export of the same series to one file,
+// which copy and paste are measured against (all three are one pass over
+// the series, so each should grow about linearly). On a display: run under
 // xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,8 @@
 #include "data/TerrionDoc.h"
 #include "export/wx/ExportDialogBase.h"
 #include "grid/GridCtrl.h"
+#include "platform/ClipboardData.h"
+#include "views/ReportExport.h"
 #include "views/wx/TabGrid.h"
 #include "views/wx/ViewServices.h"
 
@@ -60,6 +66,10 @@ using TReadingCount = int (*)(int series);
 int TenReadings(int)
 {
     return 10;
+}
+int TwentyReadings(int)
+{
+    return 20;
 }
 int SpreadReadings(int series)
 {
@@ -299,5 +309,72 @@ void BM_SeriesPageExportPng(benchmark::State& state)
     state.counters["hwm_reset"] = reset ? 1 : 0;
 }
 BENCHMARK(BM_SeriesPageExportPng)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// Edit > Select all, then Ctrl+C: the text and the private format of every series.
+void BM_SeriesPageCopyAll(benchmark::State& state)
+{
+    SPage fixture(static_cast<int>(state.range(0)), TwentyReadings);
+    fixture.page->Grid().SelectAllCells();
+    for (auto _ : state)
+        fixture.page->OnCopy();
+}
+BENCHMARK(BM_SeriesPageCopyAll)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+/// The private format of that many series pasted into an empty page, with the
+/// refill the document's notice brings.
+void BM_SeriesPagePaste(benchmark::State& state)
+{
+    const int series = static_cast<int>(state.range(0));
+    Platform::CClipboardData clipboard;
+    {
+        SPage source(series, TwentyReadings);
+        source.doc.AddToClipboardData(CTerrionData::TSelection(static_cast<std::size_t>(series), 1),
+                                      clipboard);
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto fixture = std::make_unique<SPage>(0);
+        state.ResumeTiming();
+        fixture->doc.Paste(clipboard);
+        wxTheApp->ProcessPendingEvents();
+        if (fixture->page->Grid().GetRowCount() != 2 * series + 1)
+            state.SkipWithError("not every series pasted");
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SeriesPagePaste)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+/// The CSV export of every series to one file, as the page's dialog starts it.
+void BM_SeriesPageCsvExport(benchmark::State& state)
+{
+    SPage fixture(static_cast<int>(state.range(0)), TwentyReadings);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("series_page_bench_" + std::to_string(::getpid()) + ".csv");
+    const CReportExport::TIncluded all(static_cast<std::size_t>(fixture.doc.GetSeriesCount()), true);
+    for (auto _ : state)
+        if (!CReportExport::WriteOneFile(fixture.doc, all, path.wstring(), nullptr))
+            state.SkipWithError("export failed");
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+BENCHMARK(BM_SeriesPageCsvExport)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

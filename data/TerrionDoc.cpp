@@ -96,15 +96,6 @@ unsigned NoFileReason(NFileType type)
     }
 }
 
-std::vector<std::uint8_t> ReadWholeStream(StreamIO::CIoStream& stream)
-{
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream.GetLength()));
-    stream.SetPosition(0);
-    if (!bytes.empty() &&
-        stream.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
-        StreamIO::CFileException::ThrowOsError(StreamIO::errHandleEof, stream.GetName());
-    return bytes;
-}
 // "last changed 2026-12-12 21:03:45, 1234 bytes": a date no locale or
 // setting makes ambiguous.
 std::wstring DateAndSize(unsigned id, std::int64_t seconds, std::uint64_t size)
@@ -520,13 +511,16 @@ bool CTerrionDoc::AddToClipboardData(const CTerrionData::TSelection& selection,
         StreamIO::CVNArchive archive(stream->GetHandle(), StreamIO::CVNArchive::amStore, kArchiveBuffer);
         Write(archive, &selection);
         archive.Flush();
-        const auto bytes = ReadWholeStream(*stream);
-        archive.Close();
-        const auto length = static_cast<std::uint32_t>(bytes.size());
-        block.reserve(bytes.size() + 4);
+        // The length word, then the archive's bytes read straight behind it.
+        const int length = stream->GetLength();
+        block.resize(4 + static_cast<std::size_t>(length));
         for (int shift = 0; shift < 32; shift += 8)
-            block.push_back(static_cast<std::uint8_t>(length >> shift));
-        block.insert(block.end(), bytes.begin(), bytes.end());
+            block[static_cast<std::size_t>(shift / 8)] =
+                static_cast<std::uint8_t>(static_cast<std::uint32_t>(length) >> shift);
+        stream->SetPosition(0);
+        if (length > 0 && stream->Read(block.data() + 4, length) != length)
+            StreamIO::CFileException::ThrowOsError(StreamIO::errHandleEof, stream->GetName());
+        archive.Close();
     }
     catch (const StreamIO::CFileException&)
     {

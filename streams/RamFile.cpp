@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -49,39 +50,60 @@ void CRamFile::Empty()
     EmptyLocked();
 }
 
-void CRamFile::Grow(std::int64_t n)
+void CRamFile::SFree::operator()(std::uint8_t* p) const
+{
+    std::free(p);
+}
+
+void CRamFile::Grow(std::int64_t n, bool ahead)
 {
     if (n <= m_nCapacity)
         return;
-    const std::int64_t steps = (n - m_nCapacity + kGrowStep - 1) / kGrowStep;
-    const std::int64_t capacity = m_nCapacity + steps * kGrowStep;
-    if (capacity > INT_MAX)
+    // Whole steps above the current capacity.
+    const auto inSteps = [this](std::int64_t size)
+    { return m_nCapacity + (size - m_nCapacity + kGrowStep - 1) / kGrowStep * kGrowStep; };
+    const std::int64_t exact = inSteps(n);
+    if (exact > INT_MAX)
         throw std::bad_alloc();
-    const int length = LengthLocked();
-    // New bytes start as zero, so a gap in the file never shows old memory.
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[static_cast<std::size_t>(capacity)]());
-    if (m_pBuffer)
+    // Growing by a fixed step alone would copy the whole file at every step.
+    if (ahead)
     {
-        if (IsPipe() && m_nEnd < m_nRead)
-        {
-            const int first = m_nCapacity - m_nRead;
-            std::memcpy(block.get(), m_pBuffer.get() + m_nRead, static_cast<std::size_t>(first));
-            std::memcpy(block.get() + first, m_pBuffer.get(), static_cast<std::size_t>(m_nEnd));
-        }
-        else if (IsPipe())
-        {
-            std::memcpy(block.get(), m_pBuffer.get() + m_nRead, static_cast<std::size_t>(length));
-        }
-        else
-        {
-            // Keep the whole old block: bytes past the end may be shown again by SetEnd.
-            std::memcpy(block.get(), m_pBuffer.get(), static_cast<std::size_t>(m_nCapacity));
-        }
+        const std::int64_t wide = inSteps(static_cast<std::int64_t>(m_nCapacity) + m_nCapacity / 2);
+        if (wide > exact && wide <= INT_MAX && Resize(wide))
+            return;
     }
-    m_pBuffer = std::move(block);
+    if (!Resize(exact))
+        throw std::bad_alloc();
+}
+
+bool CRamFile::Resize(std::int64_t capacity)
+{
+    const int length = LengthLocked();
+    const auto size = static_cast<std::size_t>(capacity);
+    if (!IsPipe() || m_nRead == 0)
+    {
+        // The data already starts the block: the allocator may grow it in place.
+        auto* block = static_cast<std::uint8_t*>(std::realloc(m_pBuffer.get(), size));
+        if (block == nullptr)
+            return false;
+        static_cast<void>(m_pBuffer.release());
+        m_pBuffer.reset(block);
+    }
+    else
+    {
+        auto* block = static_cast<std::uint8_t*>(std::malloc(size));
+        if (block == nullptr)
+            return false;
+        // The queued bytes in reading order, also where they wrap round.
+        const int first = std::min(length, m_nCapacity - m_nRead);
+        std::memcpy(block, m_pBuffer.get() + m_nRead, static_cast<std::size_t>(first));
+        std::memcpy(block + first, m_pBuffer.get(), static_cast<std::size_t>(length - first));
+        m_pBuffer.reset(block);
+    }
     m_nCapacity = static_cast<int>(capacity);
     m_nRead = 0;
     m_nEnd = length;
+    return true;
 }
 
 bool CRamFile::Reserve(int n)
@@ -89,7 +111,7 @@ bool CRamFile::Reserve(int n)
     std::lock_guard guard(m_lock);
     try
     {
-        Grow(n);
+        Grow(n, false);
     }
     catch (const std::bad_alloc&)
     {
@@ -137,7 +159,7 @@ int CRamFile::Write(int& pos, const void* src, int n)
         const std::int64_t needed = static_cast<std::int64_t>(LengthLocked()) + n + 1;
         if (needed > INT_MAX)
             return errDiskFull;
-        Grow(needed);
+        Grow(needed, true);
         const int first = std::min(n, m_nCapacity - m_nEnd);
         std::memcpy(m_pBuffer.get() + m_nEnd, in, static_cast<std::size_t>(first));
         std::memcpy(m_pBuffer.get(), in + first, static_cast<std::size_t>(n - first));
@@ -149,7 +171,7 @@ int CRamFile::Write(int& pos, const void* src, int n)
     const std::int64_t stop = static_cast<std::int64_t>(pos) + n;
     if (stop > INT_MAX)
         return errDiskFull;
-    Grow(stop);
+    Grow(stop, true);
     if (pos > m_nEnd)
         std::memset(m_pBuffer.get() + m_nEnd, 0, static_cast<std::size_t>(pos - m_nEnd));
     std::memcpy(m_pBuffer.get() + pos, in, static_cast<std::size_t>(n));
@@ -201,7 +223,7 @@ int CRamFile::SetEnd(int pos)
     }
     if (IsPipe())
         return 0;
-    Grow(pos);
+    Grow(pos, false);
     if (pos > m_nEnd)
         std::memset(m_pBuffer.get() + m_nEnd, 0, static_cast<std::size_t>(pos - m_nEnd));
     m_nEnd = pos;

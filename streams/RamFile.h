@@ -1,8 +1,10 @@
 #pragma once
-// One file of the RAM disk: bytes in memory that grow in 512-byte steps as
-// they are written. A pipe file (created with ofFifo) is a ring buffer that
-// one stream writes and another reads, possibly from two threads; every data
-// operation holds the file's own lock.
+// One file of the RAM disk: bytes in memory whose storage grows in 512-byte
+// steps. Writes grow it by half its size at least, so that writing n bytes
+// in small pieces costs O(n); Reserve and SetEnd take the exact steps. A pipe
+// file (created with ofFifo) is a ring buffer that one stream writes and
+// another reads, possibly from two threads; every data operation holds the
+// file's own lock.
 //
 // Operations that can be refused return a Win32 code (0 when done); the
 // stream on top throws it with its own name.
@@ -55,23 +57,34 @@ public:
     int SetEnd(int pos);
     /// Frees the storage: the file is empty.
     void Empty();
-    /// Grows the capacity to at least n bytes; false when there is no memory.
+    /// Grows the capacity to at least n bytes (in whole steps, no more);
+    /// false when there is no memory.
     bool Reserve(int n);
 
 private:
     friend class CRamDisk;
 
-    /// Grows to at least n bytes under the lock; throws std::bad_alloc.
-    void Grow(std::int64_t n);
+    struct SFree
+    {
+        void operator()(std::uint8_t* p) const;
+    };
+
+    /// Grows to at least n bytes under the lock, with ahead by half the
+    /// capacity more when that is larger; throws std::bad_alloc. Bytes past
+    /// the data are not cleared: nothing reads them before it writes them.
+    void Grow(std::int64_t n, bool ahead);
+    /// Moves the storage to a block of capacity bytes (the data first, in
+    /// reading order); false when there is no memory.
+    bool Resize(std::int64_t capacity);
     int LengthLocked() const;
     void EmptyLocked();
 
     const std::uint32_t m_nFlags;
     std::uint32_t m_nPipeMarks = 0; // kReaderOpen, kWriterOpen; guarded by the disk's lock
     int m_nCapacity = 0;
-    std::unique_ptr<std::uint8_t[]> m_pBuffer;
-    int m_nRead = 0; // pipes: index of the next byte to read; other files 0
-    int m_nEnd = 0;  // index of the end of the data (pipes: the next byte to write)
+    std::unique_ptr<std::uint8_t, SFree> m_pBuffer; // from malloc, so realloc can grow it in place
+    int m_nRead = 0;                                // pipes: index of the next byte to read; other files 0
+    int m_nEnd = 0; // index of the end of the data (pipes: the next byte to write)
     std::atomic<int> m_nRefCount{0};
     std::mutex m_lock;
 };

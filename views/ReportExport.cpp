@@ -267,11 +267,36 @@ std::wstring CReportExport::FileFailedMessage(const std::wstring& path,
 
 void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out)
 {
-    // the archive's encoder and rule: a lone surrogate is kept as it was read
-    for (const char16_t unit : StreamIO::CTextCodec::ToUtf16(text))
+    // The archive's encoder and rule (a lone surrogate is kept as it was
+    // read), written straight into the bytes: a copy's text runs to hundreds
+    // of megabytes.
+    std::size_t units = text.size();
+    for (const wchar_t ch : text)
+        if (static_cast<std::uint32_t>(ch) >= 0x10000 && static_cast<std::uint32_t>(ch) <= 0x10FFFF)
+            ++units;
+    std::size_t at = out.size();
+    out.resize(at + 2 * units);
+    const auto put = [&out, &at](std::uint32_t unit)
     {
-        out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(unit >> 8));
+        out[at++] = static_cast<std::uint8_t>(unit & 0xFF);
+        out[at++] = static_cast<std::uint8_t>(unit >> 8);
+    };
+    for (const wchar_t ch : text)
+    {
+        const auto cp = static_cast<std::uint32_t>(ch);
+        if (cp < 0x10000)
+        {
+            put(cp);
+        }
+        else if (cp <= 0x10FFFF)
+        {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        else
+        {
+            put(0xFFFD);
+        }
     }
 }
 

@@ -1,11 +1,22 @@
 #include "app/shell/PageProgress.h"
 
+#include "app/connection/wx/ProgressRepaint.h"
 #include "app/shell/ProgressDlg.h"
 
-CPageProgress::CPageProgress(wxWindow* owner) : m_dialog(new CProgressDlg(owner))
+namespace
 {
+// A paint lets the loop run for about two frames: often enough for the bar to
+// move smoothly, seldom enough to cost the work little.
+constexpr auto kPaintEvery = std::chrono::milliseconds(250);
+} // namespace
+
+CPageProgress::CPageProgress(wxWindow* owner)
+{
+    m_hold.emplace();
+    m_dialog = new CProgressDlg(owner);
     m_dialog->Show();
-    m_dialog->Update();
+    m_dialog->Raise();
+    Repaint(true);
 }
 
 CPageProgress::~CPageProgress()
@@ -13,12 +24,23 @@ CPageProgress::~CPageProgress()
     m_dialog->Destroy();
 }
 
+void CPageProgress::Repaint(bool always)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!always && now - m_lastPaint < kPaintEvery)
+        return;
+    CProgressRepaint::Now(m_dialog);
+    m_lastPaint = std::chrono::steady_clock::now();
+}
+
 void CPageProgress::SetPos(int position)
 {
     m_dialog->SetPos(position);
+    Repaint(position >= 1000);
 }
 
 void CPageProgress::SetText(const std::wstring& text)
 {
     m_dialog->SetText(wxString(text));
+    Repaint(false);
 }

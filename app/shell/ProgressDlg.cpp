@@ -36,11 +36,6 @@ void CProgressDlg::SetBar(int value)
 void CProgressDlg::SetPos(int position)
 {
     position = std::clamp(position, 0, 1000);
-    if (m_lastPos == -1)
-    {
-        Refresh();
-        Update();
-    }
     if (position == m_lastPos && position != 1000)
         return;
     if (position == 1000)
@@ -53,7 +48,6 @@ void CProgressDlg::SetPos(int position)
     {
         SetBar(position);
     }
-    m_gauge->Update();
     m_lastPos = position;
 }
 
@@ -63,6 +57,4 @@ void CProgressDlg::SetText(const wxString& text)
         return;
     m_text = text;
     m_label->SetLabel(text);
-    Refresh();
-    Update();
 }

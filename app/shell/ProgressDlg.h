@@ -1,7 +1,10 @@
 #pragma once
 // A small modeless window with a progress bar (0 to 1000) and one line of
 // text, shown while a long operation runs on the user-interface thread. The
-// message loop does not run meanwhile, so every change redraws at once.
+// message loop does not run meanwhile, so its owner paints it through
+// CProgressRepaint; the dialog forces no synchronous paint itself: on GTK 3
+// that draws the old layout, and the bar then keeps its old length on the
+// screen.
 
 #include <wx/dialog.h>
 

@@ -157,6 +157,7 @@ GtkTargetList* TargetsOf(const CClipboardData& data, SOwnedClipboard& owned)
 std::wstring CWxClipboard::TextOf(const std::vector<std::uint8_t>& block)
 {
     std::u16string units;
+    units.reserve(block.size() / 2);
     for (std::size_t i = 0; i + 1 < block.size(); i += 2)
     {
         const auto unit = static_cast<char16_t>(block[i] | (block[i + 1] << 8));

@@ -1,7 +1,8 @@
 // The series grid page in the main window: it shows an opened project
 // without making it modified, the Edit menu's Select all and Delete reach
-// it, what the user does with its cells is saved and comes back, and a
-// screenshot of it with one report open.
+// it, what the user does with its cells is saved and comes back, a
+// screenshot of it with one report open, and a CSV export that paints its
+// progress while it holds the main loop and leaves no stale grid behind.
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
@@ -9,25 +10,39 @@
 #include "app/shell/ChildView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ProgressDlg.h"
 #include "app/shell/TabSheet.h"
 #include "app/shell/TerrionLinkApp.h"
 #include "data/TerrionDoc.h"
+#include "export/wx/ExportDialogBase.h"
 #include "grid/GridCtrl.h"
 #include "menus/wx/OwMenuPopup.h"
 #include "menus/wx/OwMenuWindow.h"
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
+#include "resources/TextFormat.h"
+#include "tests/support/ScreenImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/SeriesPageDriver.h"
 #include "views/wx/CommentDlg.h"
 #include "views/wx/TabGrid.h"
 
+#include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace TerrionTest
 {
@@ -237,6 +252,176 @@ TEST_F(CSeriesPageTest, ScreenshotOfThePageWithAReportOpen)
         wxMilliSleep(20);
     }
     EXPECT_TRUE(SaveArtefact(ScreenImage(Frame().GetScreenRect()), L"series_page.png"));
+}
+
+/// The share of pixels in which two pictures of one size differ.
+double DifferingShare(const wxImage& a, const wxImage& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return 1.0;
+    const std::size_t bytes =
+        static_cast<std::size_t>(a.GetWidth()) * static_cast<std::size_t>(a.GetHeight()) * 3;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < bytes; i += 3)
+        differing += std::equal(a.GetData() + i, a.GetData() + i + 3, b.GetData() + i) ? 0 : 1;
+    return static_cast<double>(differing) / static_cast<double>(bytes / 3);
+}
+
+/// What the X server shows in rect, read on another connection than the
+/// program's (any thread).
+wxImage ShotOn(Display* display, const wxRect& rect)
+{
+    XImage* shot =
+        XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.width),
+                  static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
+    if (!shot)
+        return wxImage();
+    wxImage image(rect.width, rect.height);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, static_cast<unsigned char>(pixel >> 16),
+                         static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel));
+        }
+    XDestroyImage(shot);
+    return image;
+}
+
+// The export holds the main loop: its progress window shows its bar and text
+// all the same, and the grid where the export dialog was is painted anew,
+// not left with what it showed before (here: scrolled to the end).
+TEST_F(CSeriesPageTest, TheCsvExportPaintsItsProgressAndLeavesNoStaleGrid)
+{
+    Frame().SetSize(0, 0, 1000, 700);
+    Frame().Raise();
+    Open(WriteProject(80));
+    Page().Grid().OnVScroll(SB_BOTTOM);
+    for (int i = 0; i < 10; ++i)
+    {
+        Pump();
+        wxMilliSleep(20);
+    }
+    const std::wstring path = (m_temp / "export.csv").wstring();
+
+    // The progress window's place and its finished look, from one made alike.
+    wxRect progressRect;
+    wxImage finished;
+    {
+        auto* probe = new CProgressDlg(&Page());
+        progressRect = probe->GetScreenRect();
+        probe->Show();
+        probe->SetPos(1000);
+        probe->SetText(Resources::CTextFormat::Format(Resources::Ids::kCreatingFile, {path}));
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            wxMilliSleep(20);
+        }
+        finished = ScreenImage(progressRect);
+        probe->Destroy();
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            wxMilliSleep(20);
+        }
+    }
+    ASSERT_TRUE(finished.IsOk());
+
+    // The dialog is answered on the screen: all series, one file.
+    constexpr int kCsvAll = 0, kCsvOneFile = 2;
+    bool shown = false;
+    CExportDialogBase::STestHooks hooks;
+    hooks.modal = [&shown](CExportDialogBase& dialog)
+    {
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER,
+                    [&](wxTimerEvent&)
+                    {
+                        if (!dialog.IsShownOnScreen())
+                        {
+                            answer.StartOnce(50);
+                            return;
+                        }
+                        shown = true;
+                        const wxSize size = dialog.GetClientSize();
+                        wxBitmap bitmap(size.x, size.y, 24);
+                        {
+                            wxMemoryDC dc(bitmap);
+                            dialog.Render(dc); // places the tiles' areas
+                        }
+                        for (const int tile : {kCsvAll, kCsvOneFile})
+                            dialog.PressAt(dialog.TileCentre(tile));
+                        dialog.Export();
+                    });
+        answer.StartOnce(200);
+        return dialog.ShowModal();
+    };
+    hooks.saveFile = [&path](const CExportDialogBase::SFileRequest&, std::wstring* chosen, int* filter)
+    {
+        *chosen = path;
+        *filter = 0;
+        return true;
+    };
+    hooks.confirmReplace = [](const std::wstring&) { return true; };
+    CExportDialogBase::SetTestHooks(hooks);
+
+    // Another connection to the X server watches the progress window meanwhile.
+    std::atomic<bool> watching{true};
+    std::atomic<bool> painted{false};
+    double closest = 1.0;
+    wxImage closestShot;
+    std::thread watcher(
+        [&]
+        {
+            Display* display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            while (watching && !painted)
+            {
+                const wxImage shot = ShotOn(display, progressRect);
+                const double share = DifferingShare(shot, finished);
+                if (share < closest)
+                {
+                    closest = share;
+                    closestShot = shot;
+                }
+                painted = share < 0.02;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            XCloseDisplay(display);
+        });
+    Command(AppIds::kExportCsv);
+    watching = false;
+    watcher.join();
+    CExportDialogBase::SetTestHooks({});
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(painted) << "the progress window was never seen with its bar and text; closest: " << closest;
+    if (!painted)
+    {
+        SaveArtefact(finished, L"csv_export_progress_expected.png");
+        SaveArtefact(closestShot, L"csv_export_progress_closest.png");
+    }
+
+    // Once the loop runs again, the grid looks as a full repaint draws it.
+    for (int i = 0; i < 10; ++i)
+    {
+        Pump();
+        wxMilliSleep(20);
+    }
+    CGridCtrl& grid = Page().Grid();
+    const wxRect gridRect(grid.ClientToScreen(wxPoint(0, 0)), grid.GetClientSize());
+    const wxImage after = ScreenImage(gridRect);
+    grid.Refresh();
+    for (int i = 0; i < 10; ++i)
+    {
+        Pump();
+        wxMilliSleep(20);
+    }
+    const wxImage repainted = ScreenImage(gridRect);
+    EXPECT_LT(DifferingShare(after, repainted), 0.001);
+    EXPECT_TRUE(SaveArtefact(after, L"series_page_after_csv_export.png"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -232,6 +233,115 @@ TEST(RamDisk, FileGrowsInSteps)
     EXPECT_EQ(file->GetCapacity(), 1536);
     disk.ReleaseFile(file, kReadWriteCreate);
     EXPECT_EQ(OsErrorOf([] { CRamDisk bad(L"A:B"); }), errInvalidName);
+}
+
+/// Byte i of a test stream.
+std::uint8_t PatternByte(std::size_t i)
+{
+    return static_cast<std::uint8_t>((i * 131 + i / 251) & 0xFF);
+}
+
+struct SGrowthCase
+{
+    const char* what;
+    std::uint32_t flags;
+    int piece;   // bytes a write
+    int readLag; // pipes: bytes read after each write, so the data wraps round
+};
+
+void PrintTo(const SGrowthCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class RamFileGrowth : public testing::TestWithParam<SGrowthCase>
+{
+};
+
+// Megabytes written in archive-sized pieces keep every byte and move the
+// storage only a few times: the whole file is never copied at every step.
+TEST_P(RamFileGrowth, ManySmallWritesKeepTheBytesAndMoveTheStorageRarely)
+{
+    const SGrowthCase& c = GetParam();
+    constexpr std::size_t kTotal = 4 * 1024 * 1024;
+    CRamDisk disk(L"G");
+    CRamFile* file = disk.OpenFile(L"G:f", c.flags);
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(c.piece));
+    std::vector<std::uint8_t> got;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(c.piece));
+    int pos = 0;
+    int capacity = 0;
+    int moves = 0;
+    std::size_t written = 0;
+    while (written < kTotal)
+    {
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            piece[i] = PatternByte(written + i);
+        ASSERT_EQ(file->Write(pos, piece.data(), c.piece), 0);
+        written += piece.size();
+        if (c.readLag > 0)
+        {
+            int readPos = 0;
+            const int n = file->Read(readPos, chunk.data(), c.readLag);
+            got.insert(got.end(), chunk.begin(), chunk.begin() + n);
+        }
+        if (file->GetCapacity() != capacity)
+        {
+            capacity = file->GetCapacity();
+            ++moves;
+            ASSERT_EQ(capacity % CRamFile::kGrowStep, 0) << "after " << written << " bytes";
+        }
+    }
+    const int left = file->GetLength();
+    EXPECT_EQ(static_cast<std::size_t>(left), written - got.size());
+    std::vector<std::uint8_t> rest(static_cast<std::size_t>(left));
+    int readPos = 0;
+    EXPECT_EQ(file->Read(readPos, rest.data(), left), left);
+    got.insert(got.end(), rest.begin(), rest.end());
+    ASSERT_EQ(got.size(), written);
+    bool same = true;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        same = same && got[i] == PatternByte(i);
+    EXPECT_TRUE(same);
+    // 512-byte steps alone would move it thousands of times.
+    EXPECT_LE(moves, 40);
+    EXPECT_GE(capacity, left);
+    disk.ReleaseFile(file, c.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RamFileGrowth,
+    testing::Values(SGrowthCase{"file in archive-buffer pieces", kReadWriteCreate, 1024, 0},
+                    SGrowthCase{"file in odd pieces", kReadWriteCreate, 997, 0},
+                    SGrowthCase{"pipe read behind its writer", ofFifo | kReadWriteCreate, 1024, 700},
+                    SGrowthCase{"pipe of odd pieces", ofFifo | kReadWriteCreate, 997, 500}));
+
+TEST(RamDisk, ReserveAndSetEndTakeExactStepsAfterWritesGrewAhead)
+{
+    CRamDisk disk(L"S");
+    CRamFile* file = disk.OpenFile(L"S:f", kReadWriteCreate);
+    std::vector<std::uint8_t> bytes(100000, 0xAB);
+    int pos = 0;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(file->Write(pos, bytes.data(), 1000), 0);
+    const int grown = file->GetCapacity();
+    EXPECT_GE(grown, 100000);
+    EXPECT_EQ(file->GetLength(), 100000);
+    EXPECT_TRUE(file->Reserve(grown + 1));
+    EXPECT_EQ(file->GetCapacity(), grown + CRamFile::kGrowStep);
+    // Cut, then extended past the old storage: the new part reads as zeros.
+    EXPECT_EQ(file->SetEnd(10), 0);
+    EXPECT_EQ(file->SetEnd(grown + 1000), 0);
+    EXPECT_EQ(file->GetLength(), grown + 1000);
+    EXPECT_EQ(file->GetCapacity(), grown + 2 * CRamFile::kGrowStep);
+    std::vector<std::uint8_t> back(static_cast<std::size_t>(grown + 1000), 0xEE);
+    pos = 0;
+    EXPECT_EQ(file->Read(pos, back.data(), static_cast<int>(back.size())), grown + 1000);
+    EXPECT_EQ(std::count(back.begin(), back.begin() + 10, 0xAB), 10);
+    EXPECT_EQ(std::count(back.begin() + 10, back.end(), 0), grown + 990);
+    EXPECT_EQ(file->SetEnd(0), 0);
+    EXPECT_EQ(file->GetCapacity(), 0);
+    disk.ReleaseFile(file, kReadWriteCreate);
 }
 
 TEST(RamPipe, ReadsWhatWasWrittenInOrder)
