@@ -37,6 +37,21 @@ std::int64_t RecordCount()
     return kTotalBytes / RecordSize();
 }
 
+// The mixed records, each of every kind the archive writes.
+void WriteRecords(StreamIO::CVNArchive& out, std::int64_t records)
+{
+    for (std::int64_t i = 0; i < records; ++i)
+    {
+        out.WriteByte(static_cast<std::uint8_t>(i));
+        out.WriteWord(static_cast<std::uint16_t>(i));
+        out.WriteDWord(static_cast<std::uint32_t>(i));
+        out.WriteQWord(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull);
+        out.WriteDouble(static_cast<double>(i) * 0.5);
+        out.WriteBool((i & 1) != 0);
+        out.WriteString(kName);
+    }
+}
+
 void BM_ArchiveWriteRead(benchmark::State& state)
 {
     const unsigned bufferSize = static_cast<unsigned>(state.range(0));
@@ -47,16 +62,7 @@ void BM_ArchiveWriteRead(benchmark::State& state)
     {
         {
             StreamIO::CVNArchive out(path, StreamIO::CVNArchive::amStore, bufferSize);
-            for (std::int64_t i = 0; i < records; ++i)
-            {
-                out.WriteByte(static_cast<std::uint8_t>(i));
-                out.WriteWord(static_cast<std::uint16_t>(i));
-                out.WriteDWord(static_cast<std::uint32_t>(i));
-                out.WriteQWord(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull);
-                out.WriteDouble(static_cast<double>(i) * 0.5);
-                out.WriteBool((i & 1) != 0);
-                out.WriteString(kName);
-            }
+            WriteRecords(out, records);
             out.Close();
         }
         std::uint64_t sum = 0;
@@ -161,16 +167,7 @@ void BM_ArchiveIntoRamFile(benchmark::State& state)
         auto stream = StreamIO::CreateStream(L"RAM:ArchiveBench",
                                              StreamIO::ofRead | StreamIO::ofWrite | StreamIO::ofCreateAlways);
         StreamIO::CVNArchive out(stream->GetHandle(), StreamIO::CVNArchive::amStore, 1024);
-        for (std::int64_t i = 0; i < records; ++i)
-        {
-            out.WriteByte(static_cast<std::uint8_t>(i));
-            out.WriteWord(static_cast<std::uint16_t>(i));
-            out.WriteDWord(static_cast<std::uint32_t>(i));
-            out.WriteQWord(static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull);
-            out.WriteDouble(static_cast<double>(i) * 0.5);
-            out.WriteBool((i & 1) != 0);
-            out.WriteString(kName);
-        }
+        WriteRecords(out, records);
         out.Flush();
         length = stream->GetLength();
         out.Close();

@@ -5,6 +5,7 @@
 //
 // Counters: bytes = the private block's size.
 
+#include "bench/BenchSeries.h"
 #include "data/TerrionDoc.h"
 #include "platform/ClipboardData.h"
 
@@ -21,19 +22,7 @@ constexpr int kReadings = 20;
 std::unique_ptr<CTerrionDoc> MakeDocument(int series)
 {
     auto doc = std::make_unique<CTerrionDoc>();
-    CTerrionData::TObjects objects(static_cast<std::size_t>(series));
-    for (int i = 0; i < series; ++i)
-    {
-        auto& o = objects[static_cast<std::size_t>(i)];
-        o.ident.typeName = L"Terrion";
-        o.ident.serialNumber = L"TN12-345-6789";
-        o.ident.firmwareVersion = L"2.0.1";
-        o.ident.hardwareRevision = L"HW 1.1";
-        o.ident.signature = L"0A000001";
-        o.objectNumber = static_cast<std::uint16_t>(i % 256);
-        for (int r = 0; r < kReadings; ++r)
-            o.readings.push_back({10.0 + (i * 7 + r) % 300, 0x10, 10});
-    }
+    const CTerrionData::TObjects objects = CBenchSeries::Objects(series, kReadings);
     doc->AddSeries(objects, false);
     for (int i = 0; i < series; ++i)
         doc->SetName(i, L"Series " + std::to_wstring(i));

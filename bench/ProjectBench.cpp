@@ -6,6 +6,7 @@
 // once during one operation above what was in use before it; peak_ratio =
 // peak_heap / bytes.
 
+#include "bench/BenchSeries.h"
 #include "data/TerrionDoc.h"
 #include "tests/support/TempDir.h"
 
@@ -81,16 +82,8 @@ struct SFixture
 {
     SFixture()
     {
-        CTerrionData::TObjects objects(kSeries);
-        for (int i = 0; i < kSeries; ++i)
-        {
-            auto& o = objects[static_cast<std::size_t>(i)];
-            o.ident.typeName = L"Terrion";
-            o.ident.serialNumber = L"TN12-345-6789";
-            o.ident.firmwareVersion = L"2.0.1";
-            o.ident.hardwareRevision = L"HW 1.1";
-            o.ident.signature = L"0A000001";
-            o.objectNumber = static_cast<std::uint16_t>(i % 256);
+        CTerrionData::TObjects objects = CBenchSeries::Objects(kSeries, kReadings, 7);
+        for (auto& o : objects)
             o.settings = {true,
                           500,
                           380,
@@ -103,10 +96,6 @@ struct SFixture
                           2000,
                           1000,
                           0};
-            for (int r = 0; r < kReadings; ++r)
-                o.readings.push_back(
-                    {10.0 + (i * 7 + r) % 300, 0x10, static_cast<std::uint16_t>(r % 7 ? 10 : 0)});
-        }
         doc.AddSeries(objects, false);
         for (int i = 0; i < kSeries; ++i)
             doc.SetName(i, L"Series " + std::to_wstring(i));

@@ -236,24 +236,6 @@ bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value)
     }
 }
 
-// Writes all of bytes at fd's position; 0 or the errno value.
-int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t n = CFileSystemCalls::Current().Write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Copies size bytes of from, from its offset fromAt, into to at its
 // offset toAt; crc, if given, gets their CRC-32. 0 or errno.
 int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32_t* crc = nullptr)
@@ -270,7 +252,8 @@ int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32
             continue;
         if (n <= 0)
             return n < 0 ? errno : EIO;
-        if (const int error = WriteAll(to, block.data(), static_cast<std::size_t>(n)); error != 0)
+        if (const int error = CFileSystemCalls::WriteAll(to, block.data(), static_cast<std::size_t>(n));
+            error != 0)
             return error;
         if (crc != nullptr)
             *crc = CKeptCopyRecord::ExtendCrc(*crc, block.data(), static_cast<std::size_t>(n));
@@ -517,7 +500,7 @@ void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
             Fail(ENOMEM);
         }
     }
-    else if (const int error = WriteAll(m_fd, bytes.data(), bytes.size()); error != 0)
+    else if (const int error = CFileSystemCalls::WriteAll(m_fd, bytes.data(), bytes.size()); error != 0)
         Fail(error);
     m_size += static_cast<off_t>(bytes.size());
     m_crc = CKeptCopyRecord::ExtendCrc(m_crc, bytes.data(), bytes.size());
@@ -696,7 +679,8 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     if (error == 0)
     {
         const std::vector<std::uint8_t> head = record.Encode();
-        error = lseek(fd, 0, SEEK_SET) != 0 ? errno : WriteAll(fd, head.data(), head.size());
+        error =
+            lseek(fd, 0, SEEK_SET) != 0 ? errno : CFileSystemCalls::WriteAll(fd, head.data(), head.size());
     }
     // Those who could read the old file may read its copy: its group
     // (given where the user is in it) and its permission bits, the group
@@ -758,8 +742,9 @@ int CAtomicFileWriter::WriteIntoTarget()
 {
     int error = 0;
     if (m_inMemory)
-        error = lseek(m_targetFd, 0, SEEK_SET) != 0 ? errno
-                                                    : WriteAll(m_targetFd, m_memory.data(), m_memory.size());
+        error = lseek(m_targetFd, 0, SEEK_SET) != 0
+                    ? errno
+                    : CFileSystemCalls::WriteAll(m_targetFd, m_memory.data(), m_memory.size());
     else
         error = CopyFile(m_fd, 0, m_targetFd, 0, m_size);
     return error != 0 ? error : EndAndSync(m_targetFd, m_size);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -100,6 +101,23 @@ ssize_t CFileSystemCalls::GetAttribute(int fd, const char* name, void* value, st
 long CFileSystemCalls::NameMax(const char* folder) const
 {
     return ::pathconf(folder, _PC_NAME_MAX);
+}
+
+int CFileSystemCalls::WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::size_t done = 0; done < size;)
+    {
+        const ssize_t n = Current().Write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 int CFileSystemCalls::LockWhenFree(int fd)

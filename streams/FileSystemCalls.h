@@ -53,6 +53,11 @@ public:
     /// may release a closed file a moment later. 0, or -1 and errno.
     static int WhenFree(const std::function<int()>& call, int* held = nullptr);
 
+    /// Writes all size bytes of data at fd's position through the set in
+    /// use, as many writes as it takes; 0 or the errno value (ENOSPC where a
+    /// write takes nothing).
+    static int WriteAll(int fd, const void* data, std::size_t size);
+
     /// Takes an exclusive flock on fd, waiting a few seconds at most for
     /// another writer of the file to finish. 0, or the errno value (EBUSY
     /// when the wait ran out).

@@ -35,19 +35,9 @@ int WriteWhole(int fd, const std::vector<std::uint8_t>& content, bool& written)
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
     if (lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    for (std::size_t done = 0; done < content.size();)
-    {
-        written = true;
-        const ssize_t n = calls.Write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(n);
-    }
     written = true;
+    if (const int error = CFileSystemCalls::WriteAll(fd, content.data(), content.size()); error != 0)
+        return error;
     if (calls.Truncate(fd, static_cast<off_t>(content.size())) != 0 || calls.Sync(fd) != 0)
         return errno;
     return 0;
