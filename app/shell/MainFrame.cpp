@@ -81,6 +81,22 @@ CVersion VersionOf(const wxCommandEvent& event)
                     static_cast<std::uint16_t>(low & 0xFFFF), static_cast<std::uint16_t>(low >> 16));
 }
 
+/// How long after the frame is first shown the window manager has placed it.
+constexpr int kFirstPlaceCheckMs = 300;
+
+/// The desktop's monitors, for placing the frame.
+std::vector<CFramePlacement::SMonitor> Monitors()
+{
+    std::vector<CFramePlacement::SMonitor> monitors;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        const wxDisplay display(i);
+        const wxRect bounds = display.GetGeometry();
+        monitors.push_back({{bounds.x, bounds.y, bounds.width, bounds.height}, display.IsPrimary()});
+    }
+    return monitors;
+}
+
 wxString FormatVersionText(unsigned id, const CVersion& version)
 {
     if (version.IsZero())
@@ -96,14 +112,7 @@ CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, WxText(Ids::kAppFrameTitle)), m_docUi(TheApp().Prompts(), this),
       m_doc(&m_docUi)
 {
-    std::vector<CFramePlacement::SMonitor> monitors;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-    {
-        const wxDisplay display(i);
-        const wxRect bounds = display.GetGeometry();
-        monitors.push_back({{bounds.x, bounds.y, bounds.width, bounds.height}, display.IsPrimary()});
-    }
-    const CFramePlacement::SRect place = CFramePlacement::FirstPlace(monitors);
+    const CFramePlacement::SRect place = CFramePlacement::FirstPlace(Monitors());
     SetSize(place.x, place.y, place.width, place.height);
 
     wxIcon icon;
@@ -130,9 +139,14 @@ CMainFrame::CMainFrame()
          [this](wxShowEvent& event)
          {
              event.Skip();
+             if (event.IsShown() && !m_onScreen && !m_firstPlaceCheck.IsRunning())
+                 m_firstPlaceCheck.StartOnce(kFirstPlaceCheckMs);
              m_onScreen = event.IsShown();
              OpenPendingCommandLine();
          });
+    m_firstPlaceCheck.SetOwner(this);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { FitFirstPlace(); }, m_firstPlaceCheck.GetId());
     Bind(wxEVT_MENU, &CMainFrame::OnAppSettings, this, AppIds::kAppSettings);
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &CMainFrame::OnExit, this, wxID_EXIT);
@@ -335,6 +349,16 @@ void CMainFrame::OpenFromCommandLineWhenPlaced(const wxArrayString& args)
     m_commandLinePending = true;
     m_commandLineDocument = DocumentState();
     OpenPendingCommandLine();
+}
+
+void CMainFrame::FitFirstPlace()
+{
+    if (IsMaximized() || IsFullScreen() || IsIconized())
+        return;
+    const wxRect frame = GetScreenRect();
+    if (const std::optional<CFramePlacement::SRect> place =
+            CFramePlacement::Refit({frame.x, frame.y, frame.width, frame.height}, Monitors()))
+        SetSize(place->x, place->y, place->width, place->height);
 }
 
 void CMainFrame::OpenPendingCommandLine()

@@ -14,6 +14,7 @@
 #include "streams/Version.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -112,6 +113,9 @@ private:
     void OnMenuClose(wxMenuEvent& event);
     /// Queues the command-line opening once the frame is shown.
     void OpenPendingCommandLine();
+    /// Fits the frame to one monitor where the window manager put it across
+    /// several (it may keep the size asked for and not the place).
+    void FitFirstPlace();
 
     /// What the document holds, to tell whether the user changed it.
     struct SDocumentState
@@ -134,6 +138,9 @@ private:
     CVersion m_newerProgram;
     CVersion m_newerFirmware;
     bool m_forwarding = false;
+    /// Looks where the window manager put the frame, a moment after it is
+    /// first shown.
+    wxTimer m_firstPlaceCheck;
     /// The command line waiting for the frame to be shown, and what the
     /// document held when it came.
     wxArrayString m_pendingCommandLine;

@@ -4,6 +4,9 @@
 
 #include "app/shell/FramePlacement.h"
 
+#include <optional>
+#include <vector>
+
 namespace
 {
 
@@ -67,4 +70,40 @@ TEST(FramePlacement, WithoutMonitorsOrOnATinyOneTheFrameKeepsItsLeastSize)
 {
     EXPECT_EQ(CFramePlacement::FirstPlace({}), (SRect{2, 2, 400, 300}));
     EXPECT_EQ(CFramePlacement::FirstPlace({{{100, 50, 320, 240}, true}}), (SRect{102, 52, 400, 300}));
+}
+
+// A window manager that keeps the size asked for but not the place (Weston's
+// for X puts a new window at the desktop's corner): a frame found across
+// monitors is sized for the one holding most of it; one whole on a monitor
+// stays as it is.
+TEST(FramePlacement, AFrameFoundAcrossMonitorsIsFittedToTheOneHoldingMostOfIt)
+{
+    const std::vector<SMonitor> smallLeftBigPrimary = {{{0, 0, 1024, 768}, false},
+                                                       {{1024, 0, 1280, 1024}, true}};
+    struct SCase
+    {
+        const char* name;
+        std::vector<SMonitor> monitors;
+        SRect found;
+        std::optional<SRect> expected;
+    };
+    const SCase cases[] = {
+        {"the big one's size at the small one's corner",
+         smallLeftBigPrimary,
+         {0, 0, 1276, 921},
+         SRect{2, 2, 1020, 691}},
+        {"whole on the big one", smallLeftBigPrimary, {1026, 2, 1276, 921}, std::nullopt},
+        {"whole on the small one", smallLeftBigPrimary, {2, 2, 1020, 691}, std::nullopt},
+        {"mostly on the big one", smallLeftBigPrimary, {900, 10, 1276, 921}, SRect{1026, 2, 1276, 921}},
+        {"below every monitor: the primary",
+         smallLeftBigPrimary,
+         {0, 2000, 800, 600},
+         SRect{1026, 2, 1276, 921}},
+        {"no monitors", {}, {0, 0, 800, 600}, std::nullopt},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::optional<SRect> place = CFramePlacement::Refit(c.found, c.monitors);
+        EXPECT_EQ(place, c.expected) << c.name;
+    }
 }
