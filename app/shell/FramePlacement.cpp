@@ -8,6 +8,8 @@ namespace
 constexpr int kInset = 2;
 constexpr int kMinWidth = 400;
 constexpr int kMinHeight = 300;
+/// Room kept for a window manager's frame beside the right and bottom edges.
+constexpr int kBorder = 8;
 
 } // namespace
 
@@ -48,5 +50,13 @@ std::optional<CFramePlacement::SRect> CFramePlacement::Refit(const SRect& frame,
     }
     if (most == nullptr)
         return std::nullopt;
-    return PlaceOn(most->bounds);
+    const SRect& b = most->bounds;
+    const SRect place = PlaceOn(b);
+    if (frame.x < b.x || frame.y < b.y || frame.x >= b.x + b.width || frame.y >= b.y + b.height)
+        return place;
+    // Sized from where it is, since a window manager that put it there may
+    // not move it; with room for a border it does not tell of.
+    return SRect{frame.x, frame.y,
+                 std::max(std::min(place.width, b.x + b.width - frame.x - kBorder), kMinWidth),
+                 std::max(std::min(place.height, b.y + b.height - frame.y - kBorder), kMinHeight)};
 }

@@ -32,9 +32,10 @@ public:
     /// monitor, else the first one; at the least size at (2, 2) without any.
     static SRect FirstPlace(const std::vector<SMonitor>& monitors);
     /// Where a frame found at `frame` goes: none where it lies whole on one
-    /// monitor (or there are none), else sized for the monitor holding the
-    /// most of it (the primary one where none holds any), as FirstPlace
-    /// places it there.
+    /// monitor (or there are none), else on the monitor holding the most of
+    /// it (the primary one where none holds any): where its corner already
+    /// lies on that monitor, sized to end on it from there (a window manager
+    /// that put it there may not move it), else as FirstPlace places it.
     static std::optional<SRect> Refit(const SRect& frame, const std::vector<SMonitor>& monitors);
 
 private:

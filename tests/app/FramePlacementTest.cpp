@@ -73,9 +73,9 @@ TEST(FramePlacement, WithoutMonitorsOrOnATinyOneTheFrameKeepsItsLeastSize)
 }
 
 // A window manager that keeps the size asked for but not the place (Weston's
-// for X puts a new window at the desktop's corner): a frame found across
-// monitors is sized for the one holding most of it; one whole on a monitor
-// stays as it is.
+// for X puts a new window near the desktop's corner and moves it nowhere
+// else): a frame found across monitors is sized to end on the one holding
+// most of it; one whole on a monitor stays as it is.
 TEST(FramePlacement, AFrameFoundAcrossMonitorsIsFittedToTheOneHoldingMostOfIt)
 {
     const std::vector<SMonitor> smallLeftBigPrimary = {{{0, 0, 1024, 768}, false},
@@ -91,7 +91,11 @@ TEST(FramePlacement, AFrameFoundAcrossMonitorsIsFittedToTheOneHoldingMostOfIt)
         {"the big one's size at the small one's corner",
          smallLeftBigPrimary,
          {0, 0, 1276, 921},
-         SRect{2, 2, 1020, 691}},
+         SRect{0, 0, 1016, 691}},
+        {"put inside the small one and not moved (Weston)",
+         smallLeftBigPrimary,
+         {38, 59, 1276, 921},
+         SRect{38, 59, 978, 691}},
         {"whole on the big one", smallLeftBigPrimary, {1026, 2, 1276, 921}, std::nullopt},
         {"whole on the small one", smallLeftBigPrimary, {2, 2, 1020, 691}, std::nullopt},
         {"mostly on the big one", smallLeftBigPrimary, {900, 10, 1276, 921}, SRect{1026, 2, 1276, 921}},
