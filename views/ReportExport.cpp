@@ -235,8 +235,15 @@ std::wstring CReportExport::ClipboardText(const CTerrionDoc& doc, const TInclude
             total += CSeriesReport::Separator().size();
         ++k;
     }
+    // The bar counts the series copied, not those passed over: a few copied
+    // out of many would hold it at its end, where every step repaints.
+    int joined = 0;
     std::wstring text = JoinReports(doc, included, total,
-                                    [&](int i) { Progress(ui, CExportProgress::Position(i, n, 600, 400)); });
+                                    [&](int i)
+                                    {
+                                        if (IsIncluded(included, i))
+                                            Progress(ui, CExportProgress::Position(joined++, n, 600, 400));
+                                    });
     std::replace(text.begin(), text.end(), L';', L'\t');
     return text;
 }

@@ -36,7 +36,9 @@ void CPageProgress::Repaint(bool always)
 void CPageProgress::SetPos(int position)
 {
     m_dialog->SetPos(position);
-    Repaint(position >= 1000);
+    // The full bar is painted at once, and only when it gets there.
+    Repaint(position >= 1000 && m_lastPos < 1000);
+    m_lastPos = position;
 }
 
 void CPageProgress::SetText(const std::wstring& text)

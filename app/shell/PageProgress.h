@@ -36,4 +36,5 @@ private:
     std::optional<CInputHold> m_hold; // made before the dialog shows, which stays enabled
     CProgressDlg* m_dialog = nullptr;
     std::chrono::steady_clock::time_point m_lastPaint;
+    int m_lastPos = 0;
 };

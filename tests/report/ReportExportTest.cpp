@@ -227,12 +227,30 @@ TEST_F(ReportExport, ClipboardTextTurnsSemicolonsIntoTabs)
             c = L'\t';
     EXPECT_EQ(text, expected);
     EXPECT_NE(text.find(L"\"x\ty\""), std::wstring::npos);
-    EXPECT_EQ(ui.positions, (std::vector<int>{0, 0, 200, 400, 700, 1000}));
+    EXPECT_EQ(ui.positions, (std::vector<int>{0, 0, 200, 400, 700}));
 
     const auto bytes = CReportExport::ClipboardBytes(text);
     EXPECT_EQ(bytes, Utf16(expected) + std::vector<std::uint8_t>(2, 0));
     EXPECT_EQ(CReportExport::ClipboardBytes(CReportExport::ClipboardText(m_doc, {}, nullptr)),
               (std::vector<std::uint8_t>{0, 0}));
+}
+
+// The bar counts the series copied: a few copied out of many never hold it
+// at its end while the text is still being made (there every step would
+// repaint the progress window).
+TEST_F(ReportExport, TheClipboardTextsProgressCountsTheCopiedSeriesOnly)
+{
+    const std::pair<CReportExport::TIncluded, std::vector<int>> cases[] = {
+        {{false, false, true}, {0, 0, 400}},
+        {{true, false, false}, {0, 0, 400}},
+        {{false, true, true}, {0, 0, 200, 400, 700}},
+    };
+    for (const auto& [included, positions] : cases)
+    {
+        CRecordingUi ui;
+        CReportExport::ClipboardText(m_doc, included, &ui);
+        EXPECT_EQ(ui.positions, positions);
+    }
 }
 
 TEST(ReportExportText, CharactersBeyondTheBasicPlaneBecomeSurrogatePairs)
