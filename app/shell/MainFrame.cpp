@@ -22,6 +22,7 @@
 #include "app/shell/ToolBarImages.h"
 #include "platform/wx/InputHold.h"
 #include "platform/wx/UserPrompts.h"
+#include "platform/wx/WindowPlace.h"
 #include "platform/wx/WxPath.h"
 #include "resources/StringIds.h"
 #include "resources/wx/WxText.h"
@@ -355,7 +356,7 @@ void CMainFrame::FitFirstPlace()
 {
     if (IsMaximized() || IsFullScreen() || IsIconized())
         return;
-    const wxRect frame = GetScreenRect();
+    const wxRect frame = CWindowPlace::OnScreen(*this);
     if (const std::optional<CFramePlacement::SRect> place =
             CFramePlacement::Refit({frame.x, frame.y, frame.width, frame.height}, Monitors()))
         SetSize(place->x, place->y, place->width, place->height);
