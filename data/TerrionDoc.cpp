@@ -245,14 +245,12 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
     {
         bool notAProject = false;
         const std::wstring failure = ReadProjectFile(path, *loaded, notAProject);
-        if (failure.empty())
-            break;
-        // A file that does not read as a project may be one a save left
-        // torn: a copy kept from before that save is offered, once.
-        if (!add && notAProject && !offered)
+        // A save cut off leaves the file torn, whether or not it still
+        // reads: the copy kept from before that save is offered, once.
+        if (!add && !offered && (failure.empty() || notAProject))
         {
             offered = true;
-            const NKeptCopyOffer offer = OfferKeptCopy(path);
+            const NKeptCopyOffer offer = OfferKeptCopy(path, failure.empty());
             if (offer == NKeptCopyOffer::PutBack)
             {
                 loaded = std::make_unique<CProjectArchive>();
@@ -261,6 +259,8 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
             if (offer == NKeptCopyOffer::Failed)
                 return false;
         }
+        if (failure.empty())
+            break;
         ReportError(failure);
         return false;
     }
@@ -314,17 +314,28 @@ std::wstring CTerrionDoc::ReadProjectFile(const std::wstring& path, CProjectArch
     return CStringTable::Text(Ids::kProjectNotReadable);
 }
 
-CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path)
+CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path, bool fileReads)
 {
     const std::string file = StreamIO::CTextCodec::ToFileName(path);
     if (!m_pUi || file.empty())
         return NKeptCopyOffer::None;
     // Only a copy made by a save of this very file, of a user who may write
-    // it, that neither holds what the file holds nor what that save wrote,
-    // and that itself reads as a project; the newest such.
+    // it, whose bytes prove that save cut off (a copy of the version before
+    // cannot tell: only for a file that does not read), and that itself
+    // reads as a project; the newest such. A file a save on another mount
+    // may still be writing is not opened at all.
     const StreamIO::CKeptCopies copies(StreamIO::CKeptCopies::Canonical(file));
-    for (const StreamIO::CKeptCopy& copy : copies.Find())
+    bool running = false;
+    const std::vector<StreamIO::CKeptCopy> found = copies.Find(&running);
+    if (running)
     {
+        ReportError(Resources::CTextFormat::Format(Ids::kSaveMayBeRunning, {path}));
+        return NKeptCopyOffer::Failed;
+    }
+    for (const StreamIO::CKeptCopy& copy : found)
+    {
+        if (fileReads && !copy.IsProven())
+            continue;
         std::vector<std::uint8_t> content;
         if (copy.ReadContent(content) != 0 || !ReadsAsProject(content))
             continue;
@@ -433,7 +444,7 @@ std::wstring CTerrionDoc::SaveFailureText(const std::wstring& path, const Stream
     return Resources::CFileFailureText::ForWrite(Ids::kProjectNotSaved, Ids::kProjectLeftDamaged, path,
                                                  {failure.GetOsError(), failure.GetCause(), found,
                                                   failure.GetKeptCopy(), failure.IsCopyNotKept(),
-                                                  failure.GetCopyPlace()});
+                                                  failure.GetCopyPlace(), failure.IsCopyTaken()});
 }
 
 CVersion CTerrionDoc::WriterVersion() const

@@ -208,11 +208,12 @@ private:
     {
         None,    ///< no copy to offer, or the user said No
         PutBack, ///< the copy is the file's content again
-        Failed,  ///< putting it back failed (reported)
+        Failed,  ///< putting it back failed, or a save may still run (reported)
     };
     /// Offers the copy an interrupted save of path kept, when there is one
-    /// that may go back, and puts it back if the user says so.
-    NKeptCopyOffer OfferKeptCopy(const std::wstring& path);
+    /// that may go back, and puts it back if the user says so; fileReads:
+    /// whether the file read as a project as it is.
+    NKeptCopyOffer OfferKeptCopy(const std::wstring& path, bool fileReads);
     /// Appends what was read; the comment replaces the current one when
     /// replaceComment or when the current one is empty.
     void Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment);

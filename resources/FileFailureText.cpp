@@ -26,9 +26,9 @@ std::wstring CFileFailureText::ForWrite(unsigned headingId, unsigned damagedId, 
     // speak of a permission the user has.
     const unsigned reason = NoFileReason(failure.found);
     std::wstring text = Format(headingId, path, failure.error,
-                               reason != 0           ? CStringTable::Text(reason)
-                               : failure.copyNotKept ? std::wstring()
-                                                     : failure.cause);
+                               reason != 0                                ? CStringTable::Text(reason)
+                               : failure.copyNotKept || failure.copyTaken ? std::wstring()
+                                                                          : failure.cause);
     // Writing into the file needed a copy of it first: where that copy was
     // to go, and why it could not.
     if (failure.copyNotKept)
@@ -43,6 +43,8 @@ std::wstring CFileFailureText::ForWrite(unsigned headingId, unsigned damagedId, 
     // user must learn where its whole old content is.
     if (!failure.keptCopy.empty())
         text += L"\n\n" + CTextFormat::Format(damagedId, {failure.keptCopy});
+    if (failure.copyTaken)
+        text += L"\n\n" + CStringTable::Text(Ids::kCopyTaken);
     return text;
 }
 

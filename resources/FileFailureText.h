@@ -23,6 +23,8 @@ public:
         /// file: the folder it was to go to last (empty: the user has none).
         bool copyNotKept = false;
         std::wstring copyPlace;
+        /// Another program took that copy while the file was written.
+        bool copyTaken = false;
     };
 
     /// "<heading>\n<path> (error <error>)[\n<cause>]"; an empty cause is left out.

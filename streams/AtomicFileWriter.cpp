@@ -19,6 +19,7 @@
 #include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -183,6 +184,20 @@ bool StoresAttributes(int fd)
            (errno != ENOTSUP && errno != ENOSYS);
 }
 
+// Whether fd's file is on a FUSE share that shows no extended attributes
+// (smbnetfs, sshfs): its owners are made up too, so nothing tells what
+// renaming a new file over it would drop of the server's file (its ACL,
+// owner, attributes).
+bool HidesWhatRenameLoses(int fd)
+{
+    constexpr unsigned long kFuse = 0x65735546;
+    struct statfs info
+    {
+    };
+    return fstatfs(fd, &info) == 0 && static_cast<unsigned long>(info.f_type) == kFuse &&
+           !StoresAttributes(fd);
+}
+
 // The names of fd's extended attributes; false when they cannot be read.
 // A file system without any has none.
 bool ListAttributes(int fd, std::vector<std::string>& names)
@@ -318,23 +333,38 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
 
     m_temporaries = CSiblingName(m_folder, CSiblingName::NameOf(m_target), ".", "", kTempEnd);
     m_copies.emplace(CKeptCopies::Canonical(m_target));
-    const int error = MakeTemporary();
-    // Stale temporary files are ours when the folder shows them as it shows
-    // the one just made: a mount that maps users (sshfs) gives our files the
-    // server account's id.
-    struct stat made
+    if (m_exists && HidesWhatRenameLoses(m_targetFd))
     {
-    };
-    const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
-    SweepFolder(*m_temporaries, own, m_temp);
-    if (error != 0)
-    {
-        if (!m_exists)
-            Fail(error);
-        m_inPlace = true; // the folder takes no new file; the old one is writable
+        // The server's file keeps its ACL, owner and attributes only if it
+        // is written into; what the share shows read-only stays so.
+        if ((old.st_mode & 0222) == 0)
+            Fail(EACCES);
+        m_inPlace = true;
+        SweepFolder(*m_temporaries, old.st_uid);
     }
-    else if (m_exists)
-        m_inPlace = !KeepsIdentity(old);
+    else
+    {
+        const int error = MakeTemporary();
+        // Stale temporary files are ours when the folder shows them as it
+        // shows the one just made: a mount that maps users (sshfs) gives our
+        // files the server account's id.
+        struct stat made
+        {
+        };
+        const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
+        SweepFolder(*m_temporaries, own, m_temp);
+        if (error != 0)
+        {
+            if (!m_exists)
+                Fail(error);
+            m_inPlace = true; // the folder takes no new file; the old one is writable
+        }
+        else if (m_exists)
+            m_inPlace = !KeepsIdentity(old);
+    }
+    // The blocks of the new content are summed only where a copy of the old
+    // one may be kept: the rename road needs none.
+    m_sumsBlocks = m_inPlace;
     if (m_inPlace && m_fd < 0)
         MakeStaging();
     if (!m_inPlace && m_targetFd >= 0)
@@ -399,27 +429,13 @@ bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
         return false;
     if (fstat(m_fd, &made) != 0)
         return false;
-    // A mode the file system makes up is no part of what the file is: a
-    // share shows modes drawn from DOS flags, the temporary file's dot name
-    // adds the hidden flag (o+x) and the flag goes with the name, so the
-    // chmod succeeds and the permission bits come out other than asked.
-    // Where a file system keeps modes they come out as asked; a special
-    // bit it drops then (setgid for a group not the user's) would be lost.
+    // A file system that makes modes up (from a share's DOS flags) gives
+    // another mode than asked: it cannot show what a rename would lose.
     const mode_t wanted = old.st_mode & 07777;
-    const mode_t before = made.st_mode & 07777;
-    const bool modeChanged = before != wanted && calls.ChangeMode(m_fd, wanted) == 0;
-    if (fstat(m_fd, &made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)
-        return false;
-    if ((made.st_mode & 07777) == wanted)
-        return true;
-    if (!modeChanged || (made.st_mode & 0777) == (wanted & 0777))
-        return false;
-    // The new file gets back the flags the share gave it: samba sets the
-    // archive flag at the first write of a file without it, and stores with
-    // it the hidden flag it shows for the dot name, which the saved file
-    // would then keep.
-    calls.ChangeMode(m_fd, before);
-    return true;
+    if ((made.st_mode & 07777) != wanted)
+        calls.ChangeMode(m_fd, wanted);
+    return fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+           (made.st_mode & 07777) == wanted;
 }
 
 bool CAtomicFileWriter::CopyAttributes()
@@ -503,7 +519,26 @@ void CAtomicFileWriter::Write(std::span<const std::uint8_t> bytes)
     else if (const int error = CFileSystemCalls::WriteAll(m_fd, bytes.data(), bytes.size()); error != 0)
         Fail(error);
     m_size += static_cast<off_t>(bytes.size());
-    m_crc = CKeptCopyRecord::ExtendCrc(m_crc, bytes.data(), bytes.size());
+    if (m_sumsBlocks)
+        SumBlocks(bytes);
+}
+
+void CAtomicFileWriter::SumBlocks(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kBlock = CKeptCopyRecord::kBlockSize;
+    while (!bytes.empty())
+    {
+        const std::size_t n = std::min(kBlock - m_blockFill, bytes.size());
+        m_blockCrc = CKeptCopyRecord::ExtendCrc(m_blockCrc, bytes.data(), n);
+        m_blockFill += n;
+        bytes = bytes.subspan(n);
+        if (m_blockFill == kBlock)
+        {
+            m_blockCrcs.push_back(m_blockCrc);
+            m_blockCrc = 0;
+            m_blockFill = 0;
+        }
+    }
 }
 
 void CAtomicFileWriter::Commit()
@@ -603,7 +638,32 @@ void CAtomicFileWriter::CommitInPlace()
         RemoveKeptCopy();
         Fail(error);
     }
+    if (!KeptCopyIsOurs())
+    {
+        Discard();
+        CFileException failure(Win32ErrorFromErrno(ESTALE), m_targetName, ESTALE);
+        failure.SetCopyTaken();
+        throw failure;
+    }
     RemoveKeptCopy();
+}
+
+bool CAtomicFileWriter::KeptCopyIsOurs() const
+{
+    // A save on another mount of a share sees no lock of ours: it may have
+    // put the copy back, or removed it, while this one wrote.
+    if (m_keptCopy.empty())
+        return true;
+    struct stat named
+    {
+    };
+    struct stat held
+    {
+    };
+    return lstat(m_keptCopy.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_size == m_keptOffset + m_oldSize &&
+           (m_keptFd < 0 ||
+            (fstat(m_keptFd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino));
 }
 
 int CAtomicFileWriter::KeepOldContent()
@@ -614,13 +674,24 @@ int CAtomicFileWriter::KeepOldContent()
         return 0;
     if (m_readError != 0)
         return m_readError;
-    if (MakeKeptCopy(m_copies->Beside(), *m_temporaries) == 0)
-        return 0;
     // The message names where the copy was to go last.
-    m_copyPlace = m_copies->InStateFolder().Folder();
-    if (!CKeptCopies::MakeStateFolder())
-        return errno;
-    return MakeKeptCopy(m_copies->InStateFolder(), m_copies->UnfinishedInStateFolder());
+    const auto beside = [&]
+    {
+        m_copyPlace = m_folder;
+        return MakeKeptCopy(m_copies->Beside(), *m_temporaries);
+    };
+    const auto inStateFolder = [&]
+    {
+        m_copyPlace = m_copies->InStateFolder().Folder();
+        return CKeptCopies::MakeStateFolder()
+                   ? MakeKeptCopy(m_copies->InStateFolder(), m_copies->UnfinishedInStateFolder())
+                   : errno;
+    };
+    // The old bytes of a file on a share cross the network once either
+    // way: a copy on the local disk spares sending them back.
+    if (CKeptCopies::LocksMayNotReach(m_targetFd))
+        return inStateFolder() == 0 ? 0 : beside();
+    return beside() == 0 ? 0 : inStateFolder();
 }
 
 void CAtomicFileWriter::ReleaseRoom()
@@ -669,13 +740,15 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     CKeptCopyRecord record;
     record.keptSize = static_cast<std::uint64_t>(m_oldSize);
     record.writtenSize = static_cast<std::uint64_t>(m_size);
-    record.writtenCrc = m_crc;
+    record.blockCrcs = m_blockCrcs;
+    if (m_blockFill > 0)
+        record.blockCrcs.push_back(m_blockCrc);
     record.inode = m_oldInode;
     record.maker = geteuid();
     record.name = CSiblingName::NameOf(m_copies->Target());
     if (m_copies->Target().size() <= CKeptCopyRecord::kLongestText)
         record.path = m_copies->Target();
-    int error = CopyFile(m_targetFd, 0, fd, record.Length(), m_oldSize, &record.keptCrc);
+    int error = CopyFile(m_targetFd, 0, fd, static_cast<off_t>(record.Length()), m_oldSize, &record.keptCrc);
     if (error == 0)
     {
         const std::vector<std::uint8_t> head = record.Encode();
@@ -698,6 +771,12 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     for (int attempt = 0; error == 0 && name.empty() && attempt < kNameAttempts; ++attempt)
     {
         const std::string candidate = names.New();
+        // A rename replaces whatever has the name: never another copy.
+        struct stat taken
+        {
+        };
+        if (!temp.empty() && lstat(candidate.c_str(), &taken) == 0)
+            continue;
         const int named = temp.empty()
                               ? calls.Link(fd, candidate.c_str())
                               : CFileSystemCalls::WhenFree(
@@ -726,7 +805,7 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     }
     m_keptFd = fd;
     m_keptCopy = name;
-    m_keptOffset = record.Length();
+    m_keptOffset = static_cast<off_t>(record.Length());
     return 0;
 }
 

@@ -7,21 +7,27 @@
 // syncs it, renames it over the target and syncs the folder: after a crash
 // either the old or the new file is there, never a piece. Otherwise (a
 // second hard link, another user's file, a folder that takes no new file,
-// attributes that cannot be copied) the data is collected first and Commit
-// writes it into the existing file, after reserving the room it needs and
-// only once the old content is on the disk under a name of its own (a kept
-// copy, see CKeptCopies), which goes once the new content is on the disk:
-// a crash mid-write leaves the file torn but its old content kept. One such
-// write into a file at a time: another waits for it. A failed write puts
-// the old bytes back; a refused one gives back the room it reserved. A link is followed: the file it names is
+// attributes that cannot be copied, a share that shows none of what the
+// server's file has: ACL, attributes, owner) the data is collected first and
+// Commit writes it into the existing file, after reserving the room it needs
+// and only once the old content is on the disk under a name of its own (a
+// kept copy, see CKeptCopies; for a file on a share, in the local state
+// folder first), which goes once the new content is on the disk: a crash
+// mid-write leaves the file torn but its old content kept, with the sums of
+// the new content's blocks that prove the tear. One such write into a file
+// at a time: another waits for it, and a save that finds its copy taken
+// (by a save on another mount, whose lock it cannot see) fails saying the
+// file may be damaged. A failed write puts the old bytes back; a refused one
+// gives back the room it reserved. A link is followed: the file it names is
 // written and the link stays. A file the user may not write is refused,
-// whoever owns its folder; so is a name that is no regular file. A new file
-// gets the permissions any new file gets. Whatever goes wrong, no temporary
-// file is left; one a crash left beside the target is removed by the next
-// writer of that target, unless another writer still holds it (or it was
-// touched a moment ago), and every successful Commit removes the kept
-// copies earlier saves of its target left. The calls that
-// change files go through CFileSystemCalls, where tests make them fail.
+// whoever owns its folder, and one a share shows read-only; so is a name
+// that is no regular file. A new file gets the permissions any new file
+// gets. Whatever goes wrong, no temporary file is left; one a crash left
+// beside the target is removed by the next writer of that target, unless
+// another writer still holds it (or it was touched a moment ago), and every
+// successful Commit removes the kept copies earlier saves of its target
+// left. The calls that change files go through CFileSystemCalls, where
+// tests make them fail.
 
 #include "streams/KeptCopies.h"
 #include "streams/SiblingName.h"
@@ -77,6 +83,9 @@ private:
     bool KeepsIdentity(const struct stat& old);
     bool CopyAttributes();
     void MakeStaging();
+    void SumBlocks(std::span<const std::uint8_t> bytes);
+    /// Whether the kept copy is still the one this save made, whole.
+    bool KeptCopyIsOurs() const;
     void CommitByRename();
     void CommitInPlace();
     /// Writes the old content to a kept copy; 0 or the errno value.
@@ -107,8 +116,11 @@ private:
     bool m_unnamed = false;
     std::vector<std::uint8_t> m_memory; ///< the new content where no file could hold it
     bool m_inMemory = false;
-    off_t m_size = 0;          ///< bytes written
-    std::uint32_t m_crc = 0;   ///< their CRC-32
+    off_t m_size = 0;                       ///< bytes written
+    bool m_sumsBlocks = false;              ///< whether a kept copy will need their blocks' sums
+    std::vector<std::uint32_t> m_blockCrcs; ///< the CRC-32 of each whole block written
+    std::uint32_t m_blockCrc = 0;           ///< and of the block begun
+    std::size_t m_blockFill = 0;
     bool m_exists = false;     ///< whether the target was there
     int m_targetFd = -1;       ///< the existing target while it is needed, or -1
     ino_t m_oldInode = 0;      ///< the target's before the save (0: none)

@@ -34,6 +34,10 @@ public:
     /// be kept before writing into it, and the folder it was to go to last
     /// (empty: the user has no folder for it).
     bool IsCopyNotKept() const { return m_bCopyNotKept; }
+    /// The copy kept of the old content was taken by another program while
+    /// the new content was written: the file may hold a mix of both.
+    bool IsCopyTaken() const { return m_bCopyTaken; }
+    void SetCopyTaken() { m_bCopyTaken = true; }
     const std::wstring& GetCopyPlace() const { return m_strCopyPlace; }
     void SetCopyNotKept(std::wstring place)
     {
@@ -50,6 +54,7 @@ private:
     std::wstring m_strFileName;
     std::wstring m_strKeptCopy;
     bool m_bCopyNotKept = false;
+    bool m_bCopyTaken = false;
     std::wstring m_strCopyPlace;
 };
 

@@ -120,6 +120,21 @@ int CFileSystemCalls::WriteAll(int fd, const void* data, std::size_t size)
     return 0;
 }
 
+bool CFileSystemCalls::ReadAllAt(int fd, void* into, std::size_t size, off_t at)
+{
+    auto* bytes = static_cast<std::uint8_t*>(into);
+    for (std::size_t done = 0; done < size;)
+    {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 int CFileSystemCalls::LockWhenFree(int fd)
 {
     // Another save of the same file holds it for as long as it writes:

@@ -57,6 +57,9 @@ public:
     /// use, as many writes as it takes; 0 or the errno value (ENOSPC where a
     /// write takes nothing).
     static int WriteAll(int fd, const void* data, std::size_t size);
+    /// Reads size bytes of fd's file from offset at (reads change nothing:
+    /// straight to the system); false where fewer are there or a read fails.
+    static bool ReadAllAt(int fd, void* into, std::size_t size, off_t at);
 
     /// Takes an exclusive flock on fd, waiting a few seconds at most for
     /// another writer of the file to finish. 0, or the errno value (EBUSY

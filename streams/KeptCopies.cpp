@@ -1,6 +1,7 @@
 #include "streams/KeptCopies.h"
 
 #include "streams/FileSystemCalls.h"
+#include "streams/TearCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,44 +115,18 @@ void RemoveUnheld(SCandidate& copy)
     CKeptCopies::Remove(copy.path, &copy.fd);
 }
 
-// The length and CRC-32 of a file, asked once and only where a copy's
-// lengths make a match possible.
-class CFileSum
-{
-public:
-    explicit CFileSum(std::string path) : m_path(std::move(path)) {}
-
-    // Whether the file holds exactly what the record says the save found
-    // in it or wrote into it.
-    bool HoldsEither(const CKeptCopyRecord& record, std::uint64_t size)
-    {
-        if (size != record.keptSize && size != record.writtenSize)
-            return false;
-        if (!m_sum)
-        {
-            m_sum.emplace(~std::uint64_t{0}, 0u);
-            if (const int fd = open(m_path.c_str(), kLookFlags); fd >= 0)
-            {
-                std::uint64_t length = 0;
-                std::uint32_t crc = 0;
-                if (CKeptCopyRecord::ChecksumOf(fd, length, crc))
-                    m_sum.emplace(length, crc);
-                close(fd);
-            }
-        }
-        return (m_sum->first == record.keptSize && m_sum->second == record.keptCrc) ||
-               (m_sum->first == record.writtenSize && m_sum->second == record.writtenCrc);
-    }
-
-private:
-    std::string m_path;
-    std::optional<std::pair<std::uint64_t, std::uint32_t>> m_sum;
-};
-
 bool Whole(const SCandidate& copy)
 {
     return copy.record &&
            static_cast<std::uint64_t>(copy.info.st_size) == copy.record->Length() + copy.record->keptSize;
+}
+
+// Whether a running save on another mount may hold the copy: its lock may
+// not reach this mount, and it is younger than a save can last.
+bool MayBeLive(const SCandidate& copy)
+{
+    return CKeptCopies::LocksMayNotReach(copy.fd) &&
+           std::time(nullptr) - copy.info.st_mtim.tv_sec <= CSiblingName::kUnheldLiveSeconds;
 }
 
 // Whether the copy's maker could have written the file: a copy planted by
@@ -175,8 +150,10 @@ CKeptCopies::CKeptCopies(const std::string& target)
 {
 }
 
-std::vector<CKeptCopy> CKeptCopies::Find() const
+std::vector<CKeptCopy> CKeptCopies::Find(bool* running) const
 {
+    if (running != nullptr)
+        *running = false;
     struct stat file
     {
     };
@@ -185,16 +162,17 @@ std::vector<CKeptCopy> CKeptCopies::Find() const
     if (fileFd < 0)
         return {};
     const bool inodes = fstat(fileFd, &file) == 0 && KeepsInodes(fileFd);
-    close(fileFd);
     if (!S_ISREG(file.st_mode))
+    {
+        close(fileFd);
         return {};
+    }
     std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
     for (SCandidate& copy : Collect(m_inState.Folder(), &m_inState, true))
         copies.push_back(std::move(copy));
 
     const std::string name = CSiblingName::NameOf(m_target);
     const bool writable = faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0;
-    CFileSum sum(m_target);
     std::vector<CKeptCopy> offered;
     for (SCandidate& copy : copies)
     {
@@ -202,11 +180,21 @@ std::vector<CKeptCopy> CKeptCopies::Find() const
         if (!Whole(copy) || record->name != name || (copy.inStateFolder && record->path != m_target) ||
             (inodes && record->inode != file.st_ino))
             continue;
-        if (sum.HoldsEither(*record, static_cast<std::uint64_t>(file.st_size)))
+        const CTearCheck::NVerdict verdict = CTearCheck::Judge(fileFd, copy.fd, *record);
+        if (MayBeLive(copy))
+        {
+            if (running != nullptr && verdict == CTearCheck::NVerdict::Torn)
+                *running = true;
+        }
+        else if (verdict == CTearCheck::NVerdict::Old || verdict == CTearCheck::NVerdict::New)
             RemoveUnheld(copy);
-        else if (writable && MadeByAWriter(copy, file))
-            offered.emplace_back(copy.path, copy.info, *record, m_target, file);
+        else if ((verdict == CTearCheck::NVerdict::Torn || verdict == CTearCheck::NVerdict::Unproven) &&
+                 record->keptSize <= static_cast<std::uint64_t>(file.st_size) && writable &&
+                 MadeByAWriter(copy, file))
+            offered.emplace_back(copy.path, copy.info, *record, m_target, file,
+                                 verdict == CTearCheck::NVerdict::Torn);
     }
+    close(fileFd);
     CloseAll(copies);
     std::stable_sort(offered.begin(), offered.end(),
                      [](const CKeptCopy& a, const CKeptCopy& b) { return a.GetTime() > b.GetTime(); });
@@ -215,65 +203,46 @@ std::vector<CKeptCopy> CKeptCopies::Find() const
 
 void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
 {
-    // The target's own copies, beside it and in the state folder.
+    // The target's own copies, beside it and in the state folder: the file
+    // now holds a whole save, so they keep nothing the user still needs.
+    // One a save on another mount may still hold stays.
     const std::string name = CSiblingName::NameOf(m_target);
-    const auto ofTarget = [&](const CKeptCopyRecord& record)
-    { return record.name == name && (!inodes || record.inode == inode); };
+    const auto ofTarget = [&](const SCandidate& copy)
+    {
+        return copy.record->name == name && (!copy.inStateFolder || copy.record->path == m_target) &&
+               (!inodes || copy.record->inode == inode);
+    };
+    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
+    for (SCandidate& copy : Collect(m_inState.Folder(), &m_inState, true))
+        copies.push_back(std::move(copy));
     // (an empty one keeps nothing: emptied where its maker alone may
     // remove it, as in a sticky folder)
-    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
     for (SCandidate& copy : copies)
-        if (copy.record ? ofTarget(*copy.record) : copy.info.st_size == 0)
+        if ((copy.record ? ofTarget(copy) : copy.info.st_size == 0) && !MayBeLive(copy))
             RemoveUnheld(copy);
     CloseAll(copies);
 
-    // Everything in the state folder, which is the user's own.
-    const std::string folder = m_inState.Folder();
-    copies = Collect(folder, nullptr, true);
-    const std::time_t now = std::time(nullptr);
-    for (SCandidate& copy : copies)
-    {
-        if (!copy.record)
-            continue;
-        const CKeptCopyRecord& record = *copy.record;
-        if (record.path == m_target && ofTarget(record))
-        {
-            RemoveUnheld(copy);
-            continue;
-        }
-        struct stat file
-        {
-        };
-        const int fd = open(record.path.c_str(), kLookFlags);
-        const bool gone = fd < 0 || fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
-                          (KeepsInodes(fd) && file.st_ino != record.inode);
-        if (fd >= 0)
-            close(fd);
-        if (gone ? now - copy.info.st_mtim.tv_sec > kOrphanDays * 24 * 3600
-                 : CFileSum(record.path).HoldsEither(record, static_cast<std::uint64_t>(file.st_size)))
-            RemoveUnheld(copy);
-    }
-    CloseAll(copies);
-
-    // Unfinished copies of killed saves: those no save holds, and not
+    // Unfinished copies of its killed saves: those no save holds, and not
     // touched for a while (a save on another mount of a share holds no
     // lock that this one sees).
-    if (DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str()))
+    const std::string& folder = m_unfinishedInState.Folder();
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(dir))
     {
-        while (const dirent* entry = readdir(dir))
-        {
-            SCandidate copy;
-            if (!std::string_view(entry->d_name).ends_with(kUnfinishedEnd) ||
-                (copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info)) < 0)
-                continue;
-            copy.path = folder + "/" + entry->d_name;
-            if (now - copy.info.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds)
-                RemoveUnheld(copy);
-            if (copy.fd >= 0)
-                close(copy.fd);
-        }
-        closedir(dir);
+        SCandidate copy;
+        if (!m_unfinishedInState.Matches(entry->d_name) ||
+            (copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info)) < 0)
+            continue;
+        copy.path = folder + "/" + entry->d_name;
+        if (now - copy.info.st_mtim.tv_sec > CSiblingName::kUnheldLiveSeconds)
+            RemoveUnheld(copy);
+        if (copy.fd >= 0)
+            close(copy.fd);
     }
+    closedir(dir);
 }
 
 int CKeptCopies::Remove(const std::string& copy, int* held)
@@ -335,6 +304,30 @@ bool CKeptCopies::KeepsInodes(int fd)
     case 0x52654973: // reiserfs
     case 0x3153464A: // jfs
     case 0x794C7630: // overlayfs
+    case 0x6969:     // NFS, which keeps the server's
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CKeptCopies::LocksMayNotReach(int fd)
+{
+    struct statfs info
+    {
+    };
+    if (fstatfs(fd, &info) != 0)
+        return true;
+    switch (static_cast<unsigned long>(info.f_type))
+    {
+    case 0x65735546: // FUSE: sshfs, smbnetfs
+    case 0x6969:     // NFS
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x517B:     // SMB
+    case 0x01021997: // 9p
+    case 0x00C36400: // Ceph
+    case 0x5346414F: // AFS
         return true;
     default:
         return false;

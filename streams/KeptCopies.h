@@ -13,15 +13,19 @@
 // on it until it removes it: nothing else touches a copy so held.
 //
 // A copy is of no more use (stale) when its file holds exactly the copy's
-// bytes or those its save wrote: wherever it is found, it is removed. One
-// is offered for putting back only when it is a whole copy made by a save
-// of this very file (the whole name; the path with its folders' links
-// resolved, for one in the state folder; the inode, where the file system
-// keeps inode numbers), by a user who may write the file, the file exists
-// and the user may write it. Whether the file still reads as what it should
-// be is the caller's to ask. A later successful save of the file removes
-// its copies; copies in the state folder whose file is gone or another file
-// go after a while; none is ever removed only because it is old.
+// bytes or those its save wrote, or when a later save of that very file
+// succeeded: only then is it removed, without a question. It is offered for
+// putting back only when its file's own bytes prove that save cut off
+// (CTearCheck), and it is a whole copy made by a save of this very file
+// (the whole name; the path with its folders' links resolved, for one in
+// the state folder; the inode, where the file system keeps inode numbers),
+// by a user who may write the file, and the user may write it. A file that
+// cannot be reached proves nothing: no copy goes for its age. A save looks
+// at its own file's copies only.
+//
+// A save holds its copy locked until it removes it. Where a lock may not
+// reach another mount of the same share (FUSE, network file systems), a
+// copy younger than a save can last counts as held too.
 
 #include "streams/KeptCopy.h"
 #include "streams/SiblingName.h"
@@ -47,14 +51,17 @@ public:
     /// Names for a copy in the state folder while it is being written.
     const CSiblingName& UnfinishedInStateFolder() const { return m_unfinishedInState; }
 
-    /// The copies that may be put back into the target, the newest first;
-    /// stale copies of it go on the way.
-    std::vector<CKeptCopy> Find() const;
+    /// The copies that may be put back into the target, the newest first:
+    /// those its bytes prove torn by their save, and copies without blocks
+    /// (of the version before) that are not stale, which say so
+    /// (CKeptCopy::IsProven). Stale copies of it go on the way. running, if
+    /// given, tells whether the file is torn by a save that may still run
+    /// (its copy is too young to tell, on a share).
+    std::vector<CKeptCopy> Find(bool* running = nullptr) const;
     /// After a successful save of the target, whose inode was inode before
     /// it (inodes: whether its file system keeps inode numbers): removes
-    /// the copies earlier saves of it left, and in the state folder the
-    /// stale ones of every file, those whose file has been gone for a
-    /// while, and the unfinished ones a killed save left.
+    /// the copies earlier saves of it left, and the unfinished ones a killed
+    /// save of it left in the state folder. No other file's.
     void RemoveSuperseded(ino_t inode, bool inodes) const;
 
     /// Removes a copy (closing *held where a share will not remove an open
@@ -66,8 +73,11 @@ public:
     /// path with every link resolved, the last name's too.
     static std::string Canonical(const std::string& path);
     /// Whether the file system of fd keeps a file's inode number for good
-    /// (not FUSE, shares or FAT, which make them up at each mount).
+    /// (not FUSE, SMB shares or FAT, which make them up at each mount).
     static bool KeepsInodes(int fd);
+    /// Whether a lock on a file of fd's file system may not be seen through
+    /// another mount of it (FUSE, network file systems).
+    static bool LocksMayNotReach(int fd);
     /// The state folder (not created); empty without a home folder.
     static std::string StateFolder();
     /// Creates the state folder where missing (mode 0700); false and errno
@@ -76,8 +86,6 @@ public:
 
     static constexpr std::string_view kEnd = ".tlkeep";
     static constexpr std::string_view kUnfinishedEnd = ".tlsave";
-    /// How long a copy whose file is gone stays in the state folder.
-    static constexpr int kOrphanDays = 30;
 
 private:
     std::string m_target;

@@ -46,9 +46,9 @@ int WriteWhole(int fd, const std::vector<std::uint8_t>& content, bool& written)
 } // namespace
 
 CKeptCopy::CKeptCopy(std::string path, const struct stat& copy, CKeptCopyRecord record, std::string target,
-                     const struct stat& file)
+                     const struct stat& file, bool proven)
     : m_path(std::move(path)), m_copy(copy), m_record(std::move(record)), m_target(std::move(target)),
-      m_file(file)
+      m_file(file), m_proven(proven)
 {
 }
 
@@ -78,6 +78,8 @@ int CKeptCopy::ReadContent(std::vector<std::uint8_t>& content) const
     else if (!SameFile(now, m_copy) || !record || *record != m_record ||
              static_cast<std::uint64_t>(now.st_size) != m_record.Length() + m_record.keptSize)
         error = ESTALE;
+    else if (m_record.keptSize > static_cast<std::uint64_t>(m_file.st_size))
+        error = ESTALE; // more than the torn file: planted, not kept
     else
     {
         try
@@ -88,6 +90,7 @@ int CKeptCopy::ReadContent(std::vector<std::uint8_t>& content) const
         {
             error = ENOMEM;
         }
+        std::uint32_t crc = 0;
         for (std::size_t done = 0; error == 0 && done < content.size();)
         {
             const ssize_t n = pread(fd, content.data() + done, content.size() - done,
@@ -97,9 +100,12 @@ int CKeptCopy::ReadContent(std::vector<std::uint8_t>& content) const
             if (n <= 0)
                 error = n < 0 ? errno : ESTALE; // emptied while it was read
             else
+            {
+                crc = CKeptCopyRecord::ExtendCrc(crc, content.data() + done, static_cast<std::size_t>(n));
                 done += static_cast<std::size_t>(n);
+            }
         }
-        if (error == 0 && CKeptCopyRecord::ExtendCrc(0, content.data(), content.size()) != m_record.keptCrc)
+        if (error == 0 && crc != m_record.keptCrc)
             error = ESTALE;
     }
     close(fd);

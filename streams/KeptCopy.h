@@ -19,9 +19,10 @@ namespace StreamIO
 class CKeptCopy
 {
 public:
-    /// path: the copy, found as copy; target: its file, found as file.
+    /// path: the copy, found as copy; target: its file, found as file;
+    /// proven: whether the file's bytes prove the copy's save cut off.
     CKeptCopy(std::string path, const struct stat& copy, CKeptCopyRecord record, std::string target,
-              const struct stat& file);
+              const struct stat& file, bool proven);
 
     const std::string& Path() const { return m_path; }
     std::wstring GetPath() const;
@@ -32,10 +33,16 @@ public:
     /// The file as it was found.
     std::uint64_t GetTargetSize() const { return static_cast<std::uint64_t>(m_file.st_size); }
     std::int64_t GetTargetTime() const { return m_file.st_mtim.tv_sec; }
+    /// Whether the file is proven torn by the copy's save; a copy of the
+    /// version before, which cannot tell, is only worth offering for a file
+    /// that does not read as what it should be.
+    bool IsProven() const { return m_proven; }
 
     /// The kept bytes, read from the copy as it was found and checked
-    /// against its record. 0, or the errno value (ESTALE: the copy is no
-    /// longer what was found, or does not hold what its record says).
+    /// against its record; never more than the file as found holds, which
+    /// is all a cut-off save's copy can keep. 0, or the errno value (ESTALE:
+    /// the copy is no longer what was found, or does not hold what its
+    /// record says).
     int ReadContent(std::vector<std::uint8_t>& content) const;
     /// Makes content (ReadContent's) the file's content and then removes
     /// the copy. 0, or the errno value (ESTALE: the file is no longer the
@@ -48,6 +55,7 @@ private:
     CKeptCopyRecord m_record;
     std::string m_target;
     struct stat m_file;
+    bool m_proven = false;
 };
 
 } // namespace StreamIO

@@ -235,7 +235,7 @@ TEST_F(CProjectCommandsTest, OpeningAProjectWhoseSaveWasInterruptedOffersTheKept
         };
         EXPECT_EQ(stat(target.c_str(), &file), 0);
         EXPECT_EQ(stat(copy.c_str(), &kept), 0);
-        return L"This file cannot be read as a TerrionLink project:\n" + target.wstring() + L"\n" +
+        return L"This file may not hold a whole TerrionLink project:\n" + target.wstring() + L"\n" +
                dateAndSize(L"last changed ", file.st_mtim.tv_sec, static_cast<std::uintmax_t>(file.st_size)) +
                L"\n\nA save into this file may have been cut off. A copy of the file as that save found it "
                L"was kept:\n" +

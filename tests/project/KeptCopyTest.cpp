@@ -1,10 +1,9 @@
 // A project whose save was cut off while it wrote into the file: the copy
-// that save kept of the file is offered only when the file no longer reads
-// as a project, Yes puts the exact old bytes back and opens them, a
-// put-back that cannot be done changes nothing and says where the copy is,
-// and a save that cannot keep a copy says where it was to go and why.
-// Every copy here is made by a real save, ended at one of its file system
-// calls in a child process as a crash would end it.
+// that save kept of the file is offered when the file's bytes prove that
+// save cut off, whether or not it still reads as a project, Yes puts the exact old bytes back and opens them,
+// a put-back that cannot be done changes nothing and says where the copy is, and a save that cannot keep a
+// copy says where it was to go and why. Every copy here is made by a real save, ended at one of its file
+// system calls in a child process as a crash would end it.
 
 #include "FakeDocumentUi.h"
 #include "ProjectFixtures.h"
@@ -217,7 +216,7 @@ protected:
     {
         const struct stat file = StatOf(target);
         const struct stat kept = StatOf(copy);
-        return L"This file cannot be read as a TerrionLink project:\n" + target.wstring() + L"\n" +
+        return L"This file may not hold a whole TerrionLink project:\n" + target.wstring() + L"\n" +
                DateAndSize(L"last changed ", file.st_mtim.tv_sec, static_cast<std::uintmax_t>(file.st_size)) +
                L"\n\nA save into this file may have been cut off. A copy of the file as that save found it "
                L"was kept:\n" +
@@ -369,6 +368,63 @@ TEST_F(KeptCopyTest, OnlyATornFileOfTheCopysOwnSaveGetsTheQuestion)
         EXPECT_EQ(ReadFile(target), c.opens ? newBytes : torn);
         doc.Close();
     }
+}
+
+// A save cut off where the new project keeps the old one's layout (a
+// comment edited, nothing added) leaves a file that still reads as a
+// project, of new and old bytes mixed: its bytes prove the tear, and the
+// open asks all the same. No opens the file as it is and keeps the copy;
+// Yes gives back exactly the bytes from before the save. A newer whole
+// project of that layout written into the torn file by another program is
+// asked nothing, and its copy stays.
+TEST_F(KeptCopyTest, ATornFileThatStillReadsIsAskedAbout)
+{
+    CTerrionDoc writer;
+    MakeReproducible(writer);
+    writer.AddSeries({ObjectB(), ObjectA()}, false);
+    writer.SetSummaryComment(std::wstring(40000, L'o'));
+    ASSERT_TRUE(writer.SaveFile(target.wstring()));
+    oldBytes = ReadFile(target);
+    ASSERT_EQ(oldBytes.size(), newBytes.size()) << "the projects' layouts differ";
+    const fs::path copy = TearSave();
+    ASSERT_FALSE(copy.empty());
+    {
+        CTerrionDoc reader;
+        ASSERT_TRUE(reader.Open(target.wstring(), false))
+            << "the torn file does not read: the case tests nothing";
+    }
+    const std::wstring question = Question(copy);
+
+    ui.answers = {CDocumentUi::AnswerNo};
+    EXPECT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{});
+    EXPECT_EQ(doc.GetSeriesCount(), 2);
+    EXPECT_EQ(ReadFile(target), torn);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
+    doc.Close();
+
+    ui.questions.clear();
+    ui.answers = {CDocumentUi::AnswerYes};
+    EXPECT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
+    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_EQ(ReadFile(link), oldBytes);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{});
+    doc.Close();
+
+    const fs::path again = TearSave();
+    ASSERT_FALSE(again.empty());
+    writer.SetSummaryComment(std::wstring(40000, L'q'));
+    ASSERT_TRUE(writer.SaveFile((elsewhere / "newest.vnr").wstring()));
+    const TBytes newest = ReadFile(elsewhere / "newest.vnr");
+    WriteFile(link, newest);
+    ui.questions.clear();
+    ui.answers = {CDocumentUi::AnswerYes};
+    EXPECT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+    EXPECT_EQ(ReadFile(target), newest);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{again});
 }
 
 // A deleted project stays deleted: its copy does not make it again.

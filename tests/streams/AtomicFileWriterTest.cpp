@@ -448,25 +448,24 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
     }
 }
 
-// A chmod that succeeds and leaves other permission bits than it was asked
-// for shows a file system that makes modes up (a share drawing them from
-// DOS flags, where the temporary file's dot name adds o+x): its mode is no
-// reason to write in place. One that leaves the bits asked for but drops
-// setgid shows a file system that keeps modes: the new file would lose it.
-TEST_F(AtomicFileWriterTest, AModeTheFileSystemMakesUpIsNoReasonToWriteInPlace)
+// A chmod that leaves other permission bits than it was asked for shows a
+// file system that makes modes up (a share drawing them from DOS flags,
+// where the temporary file's dot name adds o+x) or drops one (setgid for a
+// group not the user's): nothing tells what a new file renamed over the old
+// one would lose of it, so the save writes into the file.
+TEST_F(AtomicFileWriterTest, AModeTheNewFileCannotTakeSendsTheSaveInPlace)
 {
     struct SCase
     {
         const char* what;
         mode_t mode; ///< the old file's
         CFailingFileSystemCalls::SFailures failures;
-        bool inPlace;
     };
     const SCase cases[] = {
-        {"modes made up, another bit set", 0640, {.modeAdded = S_IXOTH}, false},
-        {"modes made up, nothing changed", 0600, {.modeNotKept = true}, false},
-        {"setgid dropped", 02640, {.modeDropped = S_ISGID}, true},
-        {"setgid not set where nothing changes", 02644, {.modeNotKept = true}, true},
+        {"modes made up, another bit set", 0640, {.modeAdded = S_IXOTH}},
+        {"modes made up, nothing changed", 0600, {.modeNotKept = true}},
+        {"setgid dropped", 02640, {.modeDropped = S_ISGID}},
+        {"setgid not set where nothing changes", 02644, {.modeNotKept = true}},
     };
     ASSERT_EQ(umask(022), 022) << "a new file's mode 0644 differs from every case's";
     for (const SCase& c : cases)
@@ -479,16 +478,13 @@ TEST_F(AtomicFileWriterTest, AModeTheFileSystemMakesUpIsNoReasonToWriteInPlace)
         {
             const CFailingFileSystemCalls failing(c.failures);
             CAtomicFileWriter writer(target.wstring());
-            EXPECT_EQ(writer.WritesInPlace(), c.inPlace);
+            EXPECT_TRUE(writer.WritesInPlace());
             writer.Write(kNew);
             writer.Commit();
         }
         EXPECT_EQ(ReadText(target), std::string("new\0\xFF", 5));
-        EXPECT_EQ(IdentityOf(target).inode == before, c.inPlace);
-        if (c.inPlace)
-        {
-            EXPECT_EQ(ModeOf(target), c.mode);
-        }
+        EXPECT_EQ(IdentityOf(target).inode, before);
+        EXPECT_EQ(ModeOf(target), c.mode);
         EXPECT_EQ(Names(), std::vector<std::string>{"run.vnr"});
         fs::remove(target);
     }
@@ -874,16 +870,20 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlaceLeavesTheOldBytes)
 // A writer ended at any call while it writes into the file (a second hard
 // link; a folder that takes no new file, whose copy goes to the state
 // folder), its removals included, leaves the file old, or new, or torn with
-// its old bytes whole under a kept copy's name. Only the torn file has a
-// copy on offer: beside an old or a new file a copy is stale, and the look
-// that finds it removes it. The next save removes every copy and every
-// temporary file.
+// its old bytes whole under a kept copy's name, also where the new content
+// keeps the old one's layout. Only the torn file has a copy on offer: beside an old or a new file a copy is
+// stale, and the look that finds it removes it. The next save removes every copy and every temporary file.
 TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnderAName)
 {
     std::string old(70000, 'o'); // more than one block of the copy
     for (std::size_t i = 0; i < old.size(); i += 1000)
         old[i] = static_cast<char>(i / 1000);
-    const TBytes fresh(50000, 'n');
+    // The same layout with other values (a torn file that still reads as a
+    // project), a smaller and a bigger file.
+    std::string edited = old;
+    for (std::size_t i = 500; i < edited.size(); i += 3000)
+        edited[i] = 'e';
+    const TBytes layouts[] = {TBytes(edited.begin(), edited.end()), TBytes(50000, 'n'), TBytes(150000, 'g')};
     const std::string caseFolder = (m_dir / "case").string();
     struct SCase
     {
@@ -896,60 +896,68 @@ TEST_F(AtomicFileWriterTest, AWriterEndedWhileWritingInPlaceLeavesTheOldBytesUnd
         {"a folder that takes no new file", false, {.create = EACCES, .createIn = caseFolder.c_str()}},
     };
     for (const SCase& c : cases)
-        for (const bool unnamed : {true, false})
-        {
-            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed files" : ", no unnamed files"));
-            const fs::path folder = caseFolder;
-            fs::create_directory(folder);
-            const fs::path target = folder / "keep.vnr";
-            WriteText(target, old);
-            if (c.hardLink)
+        for (const TBytes& fresh : layouts)
+            for (const bool unnamed : {true, false})
             {
-                ASSERT_EQ(link(target.c_str(), (folder / "other.vnr").c_str()), 0);
-            }
-            const std::vector<std::string> names = NamesIn(folder);
-            int torn = 0;
-            for (int stopAt = 1;; ++stopAt)
-            {
-                SCOPED_TRACE(stopAt);
-                const int status = SaveEndedAt(stopAt, unnamed, target, fresh, c.failures);
-                ASSERT_GE(status, 0);
-                const std::string now = ReadText(target);
-                const std::vector<StreamIO::CKeptCopy> copies = OffersFor(target);
-                const bool isOld = now == old;
-                const bool isNew = now == std::string(fresh.begin(), fresh.end());
-                torn += isOld || isNew ? 0 : 1;
-                EXPECT_EQ(copies.size(), isOld || isNew ? 0u : 1u)
-                    << "torn with nothing kept, or whole with a copy on offer";
-                for (const StreamIO::CKeptCopy& copy : copies)
-                    EXPECT_TRUE(Kept(copy) == old) << "a kept copy that is not the old file";
-                for (const fs::path& place : {folder, m_state / "TerrionLink"})
-                {
-                    if (!(isOld || isNew) || !fs::exists(place))
-                        continue;
-                    for (const std::string& name : NamesIn(place))
-                        EXPECT_FALSE(name.ends_with(".tlkeep")) << "a stale copy left: " << name;
-                }
-                TerrionTest::CCrashLeftovers::Age(folder);
-                TerrionTest::CCrashLeftovers::Age(m_state / "TerrionLink");
-                {
-                    const CFailingFileSystemCalls disk(c.failures);
-                    const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
-                    EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), fresh), 0);
-                }
-                EXPECT_EQ(ReadText(target), std::string(fresh.begin(), fresh.end()));
-                EXPECT_EQ(NamesIn(folder), names);
-                EXPECT_EQ(StateNames(), std::vector<std::string>{});
+                SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed files" : ", no unnamed files") +
+                             ", " + std::to_string(fresh.size()) + " new bytes");
+                const fs::path folder = caseFolder;
+                fs::create_directory(folder);
+                const fs::path target = folder / "keep.vnr";
                 WriteText(target, old);
-                if (status != 0)
+                if (c.hardLink)
                 {
-                    EXPECT_EQ(status, 1) << "the save failed on its own";
-                    break;
+                    ASSERT_EQ(link(target.c_str(), (folder / "other.vnr").c_str()), 0);
                 }
+                const std::vector<std::string> names = NamesIn(folder);
+                int torn = 0;
+                for (int stopAt = 1;; ++stopAt)
+                {
+                    SCOPED_TRACE(stopAt);
+                    const int status = SaveEndedAt(stopAt, unnamed, target, fresh, c.failures);
+                    ASSERT_GE(status, 0);
+                    const std::string now = ReadText(target);
+                    const std::vector<StreamIO::CKeptCopy> copies = OffersFor(target);
+                    const bool isOld = now == old;
+                    const bool isNew = now == std::string(fresh.begin(), fresh.end());
+                    torn += isOld || isNew ? 0 : 1;
+                    EXPECT_EQ(copies.size(), isOld || isNew ? 0u : 1u)
+                        << "torn with nothing kept, or whole with a copy on offer";
+                    for (const StreamIO::CKeptCopy& copy : copies)
+                        EXPECT_TRUE(Kept(copy) == old) << "a kept copy that is not the old file";
+                    for (const fs::path& place : {folder, m_state / "TerrionLink"})
+                    {
+                        if (!(isOld || isNew) || !fs::exists(place))
+                            continue;
+                        for (const std::string& name : NamesIn(place))
+                            EXPECT_FALSE(name.ends_with(".tlkeep")) << "a stale copy left: " << name;
+                    }
+                    TerrionTest::CCrashLeftovers::Age(folder);
+                    TerrionTest::CCrashLeftovers::Age(m_state / "TerrionLink");
+                    {
+                        const CFailingFileSystemCalls disk(c.failures);
+                        const TerrionTest::CStoppingFileSystemCalls notStopping(0, 0, unnamed);
+                        EXPECT_EQ(CAtomicFileWriter::WriteFile(target.wstring(), fresh), 0);
+                    }
+                    EXPECT_EQ(ReadText(target), std::string(fresh.begin(), fresh.end()));
+                    EXPECT_EQ(NamesIn(folder), names);
+                    EXPECT_EQ(StateNames(), std::vector<std::string>{});
+                    WriteText(target, old);
+                    if (status != 0)
+                    {
+                        EXPECT_EQ(status, 1) << "the save failed on its own";
+                        break;
+                    }
+                }
+                // (without unnamed files and a folder for a new one, the new
+                // content waits in memory and goes in one write: only a
+                // smaller file is torn, until it is cut to its length)
+                if (unnamed || c.hardLink || fresh.size() < old.size())
+                {
+                    EXPECT_GT(torn, 0) << "no stop fell inside the write";
+                }
+                fs::remove_all(folder);
             }
-            EXPECT_GT(torn, 0) << "no stop fell inside the write";
-            fs::remove_all(folder);
-        }
 }
 
 // A write into the file that fails puts the old bytes back and removes the
@@ -1053,11 +1061,11 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
 // A share with Windows semantics (samba through smbnetfs) refuses to rename
 // or remove a file that is open, and for a moment after it is closed; it
 // has no unnamed files, no fallocate (EBADF where glibc emulates it), no
-// attributes and no modes of its own (a chmod does nothing), and an
-// attribute listing answers EIO after seconds. Saving a
-// new file, a bigger and a smaller one over an old file, renamed or written
-// in place, works and leaves nothing, not even a temporary file a crash
-// left; the attributes are never listed.
+// attributes and no modes of its own (a chmod does nothing, so a save over
+// a file writes into it), and an attribute listing answers EIO after
+// seconds. Saving a new file, a bigger and a smaller one over an old file,
+// with a second link or not, works and leaves nothing, not even a
+// temporary file a crash left; the attributes are never listed.
 TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNothing)
 {
     const CFailingFileSystemCalls::SFailures share = {.setAttribute = EOPNOTSUPP,
@@ -1078,10 +1086,10 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
     };
     const SCase cases[] = {
         {"save as a new name", false, false, 2000},
-        {"a bigger file renamed over the old", true, false, 5000},
-        {"a smaller file renamed over the old", true, false, 1000},
-        {"a bigger file written in place", true, true, 5000},
-        {"a smaller file written in place", true, true, 1000},
+        {"a bigger file over the old", true, false, 5000},
+        {"a smaller file over the old", true, false, 1000},
+        {"a bigger file over one with a second link", true, true, 5000},
+        {"a smaller file over one with a second link", true, true, 1000},
     };
     for (const SCase& c : cases)
     {
@@ -1106,7 +1114,7 @@ TEST_F(AtomicFileWriterTest, AShareThatRefusesToRemoveOpenFilesSavesAndLeavesNot
         {
             const CFailingFileSystemCalls failing(share);
             CAtomicFileWriter writer(target.wstring());
-            EXPECT_EQ(writer.WritesInPlace(), c.hardLink);
+            EXPECT_EQ(writer.WritesInPlace(), c.exists);
             writer.Write(fresh);
             writer.Commit();
             listings = failing.AttributeListings();
@@ -1310,7 +1318,8 @@ TEST_F(AtomicFileWriterTest, APutBackWritesOnlyIntoTheFileAsItWasFound)
              fs::create_symlink(victim, target);
          },
          ELOOP, false},
-        {"its size changed", [&] { std::ofstream(target, std::ios::app) << "more"; }, ESTALE, true},
+        // (a file grown by bytes no save wrote is no tear either)
+        {"its size changed", [&] { std::ofstream(target, std::ios::app) << "more"; }, ESTALE, false},
         {"another file moved to the name",
          [&]
          {
@@ -1450,6 +1459,83 @@ TEST_F(AtomicFileWriterTest, TwoSavesIntoOneFileTakeTurns)
     EXPECT_EQ(Names(), names);
 }
 
+// A save on another mount of a share sees no lock of this one: it may put
+// the copy back, or remove it, while this save writes. The save that then
+// finds its copy gone, emptied or another file fails, saying the file may
+// be damaged, rather than report success over a mix with no way back.
+TEST_F(AtomicFileWriterTest, ASaveWhoseCopyWasTakenMeanwhileFails)
+{
+    // At the first write into the file with the given inode, does something
+    // to the kept copy beside it.
+    class CTakingCalls : public StreamIO::CFileSystemCalls
+    {
+    public:
+        CTakingCalls(ino_t inode, fs::path folder, std::function<void(const fs::path&)> take)
+            : m_inode(inode), m_folder(std::move(folder)), m_take(std::move(take))
+        {
+        }
+        ssize_t Write(int fd, const void* data, std::size_t size) const override
+        {
+            struct stat info
+            {
+            };
+            if (!m_taken && fstat(fd, &info) == 0 && info.st_ino == m_inode)
+            {
+                m_taken = true;
+                for (const auto& entry : fs::directory_iterator(m_folder))
+                    if (entry.path().filename().string().ends_with(".tlkeep"))
+                        m_take(entry.path());
+            }
+            return StreamIO::CFileSystemCalls::Write(fd, data, size);
+        }
+
+    private:
+        ino_t m_inode;
+        fs::path m_folder;
+        std::function<void(const fs::path&)> m_take;
+        mutable bool m_taken = false;
+    };
+    struct SCase
+    {
+        const char* what;
+        std::function<void(const fs::path&)> take;
+    };
+    const SCase cases[] = {
+        {"removed", [](const fs::path& copy) { fs::remove(copy); }},
+        {"emptied", [](const fs::path& copy) { fs::resize_file(copy, 0); }},
+        {"another file",
+         [](const fs::path& copy)
+         {
+             fs::remove(copy);
+             WriteText(copy, "another save's copy");
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path target = m_dir / "keep.vnr";
+        WriteText(target, std::string(40000, 'o'));
+        ASSERT_EQ(link(target.c_str(), (m_dir / "other.vnr").c_str()), 0);
+        const CTakingCalls taking(IdentityOf(target).inode, m_dir.Path(), c.take);
+        const StreamIO::CFileSystemCalls* before = StreamIO::CFileSystemCalls::Use(&taking);
+        bool taken = false;
+        try
+        {
+            CAtomicFileWriter writer(target.wstring());
+            writer.Write(TBytes(30000, 'n'));
+            writer.Commit();
+        }
+        catch (const StreamIO::CFileException& e)
+        {
+            taken = e.IsCopyTaken();
+        }
+        StreamIO::CFileSystemCalls::Use(before);
+        EXPECT_TRUE(taken) << "the save reported success with its copy taken";
+        for (const auto& entry : fs::directory_iterator(m_dir.Path()))
+            fs::remove(entry.path());
+    }
+}
+
 // A save that cannot keep a copy of the old content writes nothing and
 // gives back the room it reserved for the new.
 TEST_F(AtomicFileWriterTest, ARefusedSaveGivesBackTheRoomItReserved)
@@ -1493,38 +1579,46 @@ TEST_F(AtomicFileWriterTest, ACopyTheShareWouldNotRemoveIsNeverOffered)
     EXPECT_EQ(Names(), (std::vector<std::string>{"keep.vnr", "other.vnr"}));
 }
 
-// Copies in the state folder whose file is gone go a month after they were
-// made; one whose file is still there (torn) stays however old it is.
-TEST_F(AtomicFileWriterTest, TheStateFolderKeepsNoCopyWhoseFileIsLongGone)
+// A file out of reach (a stick pulled, a share not mounted, a folder
+// renamed) proves nothing: its copy stays, however old, while other files
+// are saved, and is offered once the file is back. A save looks at its own
+// file's copies only: another file's stale copy goes when that file is
+// looked at, not before.
+TEST_F(AtomicFileWriterTest, ACopyStaysWhileItsFileIsOutOfReachAndOtherSavesLeaveIt)
 {
-    const fs::path closed = m_dir / "closed";
-    fs::create_directory(closed);
-    const std::string closedName = closed.string();
-    const CFailingFileSystemCalls::SFailures noNewFile = {.create = EACCES, .createIn = closedName.c_str()};
-    const fs::path gone = closed / "gone.vnr";
-    const fs::path torn = closed / "torn.vnr";
-    for (const fs::path& file : {gone, torn})
+    const fs::path stick = m_dir / "stick";
+    const fs::path pulled = m_dir / "pulled";
+    fs::create_directory(stick);
+    const std::string stickName = stick.string();
+    const CFailingFileSystemCalls::SFailures noNewFile = {.create = EACCES, .createIn = stickName.c_str()};
+    const fs::path torn = stick / "torn.vnr";
+    const fs::path saved = stick / "saved.vnr";
+    for (const fs::path& file : {torn, saved})
     {
-        WriteText(file, std::string(8000, 'o'));
-        TearWithACopy(file, TBytes(4000, 'n'), true, noNewFile);
+        WriteText(file, std::string(9000, 'o'));
+        TearWithACopy(file, TBytes(5000, 'n'), true, noNewFile);
         ASSERT_FALSE(HasFatalFailure());
     }
-    const fs::path goneCopy = OffersFor(gone).at(0).Path();
     const fs::path tornCopy = OffersFor(torn).at(0).Path();
-    ASSERT_EQ(goneCopy.parent_path(), m_state / "TerrionLink");
-    fs::remove(gone);
-    const auto saveAnother = [&]
-    { EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "x.vnr").wstring(), kNew), 0); };
-    saveAnother();
-    EXPECT_TRUE(fs::exists(goneCopy)) << "gone a moment ago: the user may still bring it back";
-    const std::time_t old = std::time(nullptr) - (StreamIO::CKeptCopies::kOrphanDays + 1) * 24 * 3600;
-    const struct timespec times[2] = {{old, 0}, {old, 0}};
-    for (const fs::path& copy : {goneCopy, tornCopy})
+    const fs::path savedCopy = OffersFor(saved).at(0).Path();
+    ASSERT_EQ(tornCopy.parent_path(), m_state / "TerrionLink");
+    // saved.vnr gets the bytes its save was writing, by another road: its
+    // copy is stale, but only a look at saved.vnr may find that out.
+    WriteText(saved, std::string(5000, 'n'));
+    const std::time_t longAgo = std::time(nullptr) - 400 * 24 * 3600;
+    const struct timespec times[2] = {{longAgo, 0}, {longAgo, 0}};
+    for (const fs::path& copy : {tornCopy, savedCopy})
         ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
-    saveAnother();
-    EXPECT_FALSE(fs::exists(goneCopy));
+
+    fs::rename(stick, pulled);
+    EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "x.vnr").wstring(), kNew), 0);
+    EXPECT_EQ(CAtomicFileWriter::WriteFile((m_dir / "settings.ini").wstring(), kNew), 0);
+    fs::rename(pulled, stick);
     EXPECT_TRUE(fs::exists(tornCopy));
-    EXPECT_EQ(Offered(torn).size(), 1u);
+    EXPECT_TRUE(fs::exists(savedCopy)) << "a save of another file looked at this one's copies";
+    EXPECT_EQ(Offered(torn), std::vector<std::wstring>{tornCopy.wstring()});
+    EXPECT_EQ(Offered(saved), std::vector<std::wstring>{});
+    EXPECT_FALSE(fs::exists(savedCopy)) << "the look at its file proved it stale";
 }
 
 } // namespace
