@@ -22,6 +22,8 @@ OwMenuWindow::~OwMenuWindow()
 {
     if (GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr)
         g_signal_handlers_disconnect_by_data(window, this);
+    if (m_widget != nullptr)
+        g_signal_handlers_disconnect_by_data(m_widget, this);
 }
 
 bool OwMenuWindow::IsPlacedByCompositor()
@@ -72,6 +74,7 @@ void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeT
     gtk_widget_realize(m_widget);
     GdkWindow* window = gtk_widget_get_window(m_widget);
     g_signal_connect(window, "moved-to-rect", G_CALLBACK(&OwMenuWindow::HandleMovedToRect), this);
+    g_signal_connect(m_widget, "event", G_CALLBACK(&OwMenuWindow::HandleGrabbedPointer), this);
     // The rectangle counts from the parent's own window.
     int originX = 0;
     int originY = 0;
@@ -134,6 +137,58 @@ void OwMenuWindow::HandleMovedToRect(void*, const void*, const void* placed, int
 {
     const auto* rect = static_cast<const GdkRectangle*>(placed);
     static_cast<OwMenuWindow*>(self)->m_placed = wxRect(rect->x, rect->y, rect->width, rect->height);
+}
+
+int OwMenuWindow::HandleGrabbedPointer(void*, void* gdkEvent, void* self)
+{
+    // Taking the grab, GDK counts the pointer as moved into the menu. Sway
+    // and mutter move no pointer focus as the menu maps, so no enter
+    // corrects that, and GDK hands what happens over the program's own
+    // windows to the grab window, the menu's GtkWindow, where wx makes no
+    // mouse events: the click that should close the menu was lost. The
+    // root coordinates are still those of the window the pointer is over;
+    // x and y are not.
+    auto* menu = static_cast<OwMenuWindow*>(self);
+    const auto* event = static_cast<const GdkEvent*>(gdkEvent);
+    if (event->any.window != gtk_widget_get_window(menu->m_widget))
+        return FALSE; // over the menu itself: its contents had it
+    wxEventType type = wxEVT_NULL;
+    double rootX = 0;
+    double rootY = 0;
+    if (event->type == GDK_MOTION_NOTIFY)
+    {
+        type = wxEVT_MOTION;
+        rootX = event->motion.x_root;
+        rootY = event->motion.y_root;
+    }
+    else if (event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE)
+    {
+        const bool down = event->type == GDK_BUTTON_PRESS;
+        switch (event->button.button)
+        {
+        case 1:
+            type = down ? wxEVT_LEFT_DOWN : wxEVT_LEFT_UP;
+            break;
+        case 2:
+            type = down ? wxEVT_MIDDLE_DOWN : wxEVT_MIDDLE_UP;
+            break;
+        case 3:
+            type = down ? wxEVT_RIGHT_DOWN : wxEVT_RIGHT_UP;
+            break;
+        default:
+            break;
+        }
+        rootX = event->button.x_root;
+        rootY = event->button.y_root;
+    }
+    if (type == wxEVT_NULL)
+        return FALSE;
+    wxMouseEvent mouse(type);
+    mouse.SetEventObject(menu);
+    mouse.SetId(menu->GetId());
+    mouse.SetPosition(menu->ScreenToClient(wxPoint(wxRound(rootX), wxRound(rootY))));
+    menu->HandleWindowEvent(mouse);
+    return TRUE;
 }
 
 OwMenuLayout OwMenuWindow::Measure(OwMenu& menu, const SOwMenuMetrics& metrics)

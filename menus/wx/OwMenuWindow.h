@@ -64,6 +64,9 @@ private:
     /// GDK's "moved-to-rect": where the compositor put the window.
     static void HandleMovedToRect(void* window, const void* flipped, const void* placed, int flippedX,
                                   int flippedY, void* self);
+    /// A pointer event the seat grab handed to the window itself rather
+    /// than to its contents: one over a program window GDK lost track of.
+    static int HandleGrabbedPointer(void* widget, void* event, void* self);
 
     OwMenu* m_menu;
     SOwMenuColors m_colors;

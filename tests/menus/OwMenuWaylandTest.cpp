@@ -332,6 +332,48 @@ TEST_F(OwMenuWayland, AMenuClosedByEscapeLeavesTheWindowTakingClicks)
     }
 }
 
+// The compositor sends a click on the program's own window to that window,
+// not to the menu, and closes nothing itself; on sway and mutter GDK then
+// handed it to the menu's own GtkWindow, where it was lost.
+TEST_F(OwMenuWayland, AClickInTheWindowBesideTheMenuClosesItAndTheNextClickActs)
+{
+    for (const bool onRelease : {true, false})
+    {
+        const char* const opened = onRelease ? "opened on the release" : "opened on the press";
+        int presses = 0;
+        const auto press = [&](wxMouseEvent& event)
+        {
+            ++presses;
+            event.Skip();
+        };
+        s_panel->Bind(wxEVT_LEFT_DOWN, press);
+        // Above the menu, which opens upwards from near the bottom-left
+        // corner, and over its columns: read against the menu's own corner
+        // the point would fall on its first item.
+        const wxPoint beside = s_window.GetPosition() + wxPoint(100, 20) * Scale();
+        bool clear = false;
+        bool closed = false;
+        const unsigned chosen = Track(
+            [&](wxPoint at)
+            {
+                clear = !wxRect(at, Face(menu).GetSize()).Contains(beside);
+                s_input->Click(beside, 1);
+                closed = PumpUntil([] { return OwMenuPopup::GetActive()->GetTracking().IsDone(); },
+                                   std::chrono::seconds(2));
+            },
+            "menu-wayland-click-beside.png", onRelease);
+        EXPECT_TRUE(clear) << opened << ": the click landed on the menu";
+        EXPECT_TRUE(closed) << opened;
+        EXPECT_EQ(chosen, 0u) << opened;
+        // As GTK's own menus do, the click that closes the menu does nothing more.
+        EXPECT_EQ(presses, 0) << opened;
+        s_input->Click(wxPoint(s_window.GetRight() - 30, s_window.y + 20), 1);
+        PumpUntil([&] { return presses > 0; }, std::chrono::seconds(2));
+        s_panel->Unbind(wxEVT_LEFT_DOWN, press);
+        EXPECT_EQ(presses, 1) << opened << ": the next click did not reach the window";
+    }
+}
+
 TEST_F(OwMenuWayland, TheLastItemOfAMenuNearTheBottomIsChosenByAClick)
 {
     int hovered = -1;
