@@ -58,7 +58,7 @@ public:
     {
         return CUserPrompts::answerAbort;
     }
-    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*) override { return nullptr; }
+    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*, const std::wstring&) override { return nullptr; }
 };
 
 /// Readings of series i: a fixed count, or 20 to 300 spread over the series.

@@ -15,13 +15,23 @@
 #include "views/SeriesReport.h"
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace
 {
 // The one-file export hands its bytes to the file in pieces of about this size.
 constexpr std::size_t kWriteChunk = 256 * 1024;
+
+// Where the clipboard text's stages lie on the bar: the reports' lengths up
+// to kJoinFrom, the reports up to kEncodeFrom, their bytes up to kHandOver,
+// then the hand-over to the clipboard. A copy of tens of thousands of series
+// takes seconds in each, the last one included.
+constexpr int kJoinFrom = 400;
+constexpr int kEncodeFrom = 900;
+constexpr int kHandOver = 950;
+// The clipboard's bytes are made in pieces of this many characters, a step
+// of the bar each.
+constexpr std::size_t kEncodeChunk = 1 << 20;
 
 bool IsIncluded(const CReportExport::TIncluded& included, int i)
 {
@@ -53,17 +63,65 @@ void ProgressText(CReportExportUi* ui, const std::wstring& text)
         ui->SetProgressText(text);
 }
 
-void Begin(CReportExportUi* ui)
+void Begin(CReportExportUi* ui, unsigned textId)
 {
     Progress(ui, 0);
-    ProgressText(ui, Resources::CStringTable::Text(Resources::Ids::kPreparingExport));
+    ProgressText(ui, Resources::CStringTable::Text(textId));
+}
+
+/// The bar where the clipboard text is handed over; with nothing to export
+/// it stays at 0 until the end.
+void HandOver(CReportExportUi* ui, const CTerrionDoc& doc, const CReportExport::TIncluded& included)
+{
+    Progress(ui, CountIncluded(doc, included) > 0 ? kHandOver : 0);
+}
+
+/// The reports of the included series with the separator between two and
+/// every ';' turned into a TAB; the bar from 0 to kEncodeFrom. Two passes,
+/// so that the text's storage is reserved once.
+std::wstring ClipboardReports(const CTerrionDoc& doc, const CReportExport::TIncluded& included,
+                              CReportExportUi* ui)
+{
+    const int n = CountIncluded(doc, included);
+    std::size_t total = 0;
+    int k = 0;
+    for (int i = 0; i < doc.GetSeriesCount(); ++i)
+    {
+        if (!IsIncluded(included, i))
+            continue;
+        Progress(ui, CExportProgress::Position(k, n, kJoinFrom));
+        std::wstring report;
+        total += static_cast<std::size_t>(CSeriesReport::GetSeriesReport(doc, i, report));
+        if (k > 0)
+            total += CSeriesReport::Separator().size();
+        ++k;
+    }
+    // The bar counts the series copied, not those passed over: a few copied
+    // out of many would hold it at its end, where every step repaints.
+    std::wstring text;
+    text.reserve(total);
+    int joined = 0;
+    for (int i = 0; i < doc.GetSeriesCount(); ++i)
+    {
+        if (!IsIncluded(included, i))
+            continue;
+        Progress(ui, CExportProgress::Position(joined, n, kEncodeFrom - kJoinFrom, kJoinFrom));
+        if (joined++ > 0)
+            text += CSeriesReport::Separator();
+        // Each report while it is at hand: a pass over the whole text would
+        // hold the bar still.
+        const std::size_t from = text.size();
+        CSeriesReport::GetSeriesReport(doc, i, text);
+        std::replace(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), L';', L'\t');
+    }
+    return text;
 }
 } // namespace
 
 bool CReportExport::Export(const CTerrionDoc& doc, NExportTarget target, const TIncluded& included,
                            const std::wstring& path, CReportExportUi* ui)
 {
-    Begin(ui);
+    Begin(ui, Resources::Ids::kPreparingExport);
     // A file of nothing would replace what the chosen file held with a bare
     // byte-order mark; the clipboard takes its empty text as before.
     if (target != EXPORT_TARGET_CLIPBOARD && CountIncluded(doc, included) == 0)
@@ -86,7 +144,8 @@ bool CReportExport::Export(const CTerrionDoc& doc, NExportTarget target, const T
     case EXPORT_TARGET_CLIPBOARD:
     {
         Platform::CClipboardData data;
-        PutClipboardText(ClipboardText(doc, included, ui, path), data);
+        PutClipboardText(ClipboardText(doc, included, ui, path), data, ui);
+        HandOver(ui, doc, included);
         done = ui && ui->PutOnClipboard(data);
         break;
     }
@@ -98,32 +157,14 @@ bool CReportExport::Export(const CTerrionDoc& doc, NExportTarget target, const T
 bool CReportExport::Copy(CTerrionDoc& doc, const CTerrionData::TSelection& marked, const TIncluded& included,
                          CReportExportUi* ui)
 {
-    Begin(ui);
+    Begin(ui, Resources::Ids::kCopyingSeries);
     Platform::CClipboardData data;
-    PutClipboardText(ClipboardText(doc, included, ui), data);
+    PutClipboardText(ClipboardReports(doc, included, ui), data, ui);
+    // The private format and the hand-over are the document's, one step.
+    HandOver(ui, doc, included);
     const bool done = doc.CopyToClipboard(marked, std::move(data));
     Progress(ui, CExportProgress::kFull);
     return done;
-}
-
-std::wstring CReportExport::JoinReports(const CTerrionDoc& doc, const TIncluded& included,
-                                        std::size_t reserve, const std::function<void(int)>& beforeSeries)
-{
-    std::wstring text;
-    text.reserve(reserve);
-    bool first = true;
-    for (int i = 0; i < doc.GetSeriesCount(); ++i)
-    {
-        if (beforeSeries)
-            beforeSeries(i);
-        if (!IsIncluded(included, i))
-            continue;
-        if (!first)
-            text += CSeriesReport::Separator();
-        CSeriesReport::GetSeriesReport(doc, i, text);
-        first = false;
-    }
-    return text;
 }
 
 bool CReportExport::WriteOneFile(const CTerrionDoc& doc, const TIncluded& included, const std::wstring& path,
@@ -217,50 +258,31 @@ int CReportExport::WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& i
 std::wstring CReportExport::ClipboardText(const CTerrionDoc& doc, const TIncluded& included,
                                           CReportExportUi* ui, const std::wstring& path)
 {
-    const int n = CountIncluded(doc, included);
     Progress(ui, 0);
     ProgressText(ui, CreatingText(path));
-
-    // Two passes so that the text's storage is reserved once.
-    std::size_t total = 0;
-    int k = 0;
-    for (int i = 0; i < doc.GetSeriesCount(); ++i)
-    {
-        if (!IsIncluded(included, i))
-            continue;
-        Progress(ui, CExportProgress::Position(k, n, 400));
-        std::wstring report;
-        total += static_cast<std::size_t>(CSeriesReport::GetSeriesReport(doc, i, report));
-        if (k > 0)
-            total += CSeriesReport::Separator().size();
-        ++k;
-    }
-    // The bar counts the series copied, not those passed over: a few copied
-    // out of many would hold it at its end, where every step repaints.
-    int joined = 0;
-    std::wstring text = JoinReports(doc, included, total,
-                                    [&](int i)
-                                    {
-                                        if (IsIncluded(included, i))
-                                            Progress(ui, CExportProgress::Position(joined++, n, 600, 400));
-                                    });
-    std::replace(text.begin(), text.end(), L';', L'\t');
-    return text;
+    return ClipboardReports(doc, included, ui);
 }
 
-std::vector<std::uint8_t> CReportExport::ClipboardBytes(const std::wstring& text)
+std::vector<std::uint8_t> CReportExport::ClipboardBytes(const std::wstring& text, CReportExportUi* ui)
 {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(2 * text.size() + 2);
-    AppendUtf16Le(text, bytes);
+    const std::wstring_view all(text);
+    for (std::size_t at = 0; at < all.size(); at += kEncodeChunk)
+    {
+        Progress(ui, CExportProgress::Position(static_cast<long long>(at), static_cast<long long>(all.size()),
+                                               kHandOver - kEncodeFrom, kEncodeFrom));
+        AppendUtf16Le(all.substr(at, kEncodeChunk), bytes);
+    }
     bytes.push_back(0);
     bytes.push_back(0);
     return bytes;
 }
 
-void CReportExport::PutClipboardText(const std::wstring& text, Platform::CClipboardData& data)
+void CReportExport::PutClipboardText(const std::wstring& text, Platform::CClipboardData& data,
+                                     CReportExportUi* ui)
 {
-    data.Set(Platform::CClipboardData::kUnicodeText, ClipboardBytes(text));
+    data.Set(Platform::CClipboardData::kUnicodeText, ClipboardBytes(text, ui));
 }
 
 std::wstring CReportExport::FileFailedMessage(const std::wstring& path,
@@ -269,10 +291,10 @@ std::wstring CReportExport::FileFailedMessage(const std::wstring& path,
     return Resources::CFileFailureText::ForWrite(
         Resources::Ids::kCannotCreateFile, Resources::Ids::kExportLeftDamaged, path,
         {failure.GetOsError(), failure.GetCause(), found, failure.GetKeptCopy(), failure.IsCopyNotKept(),
-         failure.GetCopyPlace()});
+         failure.GetCopyPlace(), failure.IsCopyTaken()});
 }
 
-void CReportExport::AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out)
+void CReportExport::AppendUtf16Le(std::wstring_view text, std::vector<std::uint8_t>& out)
 {
     // The archive's encoder and rule (a lone surrogate is kept as it was
     // read), written straight into the bytes: a copy's text runs to hundreds

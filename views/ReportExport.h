@@ -8,9 +8,9 @@
 #include "export/ExportTypes.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -40,15 +40,12 @@ public:
     static bool Export(const CTerrionDoc& doc, NExportTarget target, const TIncluded& included,
                        const std::wstring& path, CReportExportUi* ui);
     /// Copy: the marked series in the private format and the text of the
-    /// included (selected) series, put on the clipboard in one write.
+    /// included (selected) series, put on the clipboard in one write. The
+    /// bar moves with the text and its bytes; the document's hand-over is
+    /// its last step.
     static bool Copy(CTerrionDoc& doc, const CTerrionData::TSelection& marked, const TIncluded& included,
                      CReportExportUi* ui);
 
-    /// The reports of the included series with the separator between two.
-    /// beforeSeries, when given, is called with every series index before its report is added.
-    static std::wstring JoinReports(const CTerrionDoc& doc, const TIncluded& included,
-                                    std::size_t reserve = 0,
-                                    const std::function<void(int)>& beforeSeries = {});
     /// Writes the byte-order mark and the joined reports to path. A file that
     /// cannot be written is reported through ui; false then.
     static bool WriteOneFile(const CTerrionDoc& doc, const TIncluded& included, const std::wstring& path,
@@ -57,14 +54,17 @@ public:
     /// CExportFileName::Numbered); returns the number of files written.
     static int WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& included, const std::wstring& path,
                                   CReportExportUi* ui);
-    /// The clipboard text: the joined reports with every ';' turned into a TAB.
+    /// The clipboard text: the joined reports with every ';' turned into a
+    /// TAB; the bar from 0 to 900 with the text that names path.
     static std::wstring ClipboardText(const CTerrionDoc& doc, const TIncluded& included, CReportExportUi* ui,
                                       const std::wstring& path = {});
-    /// The clipboard's bytes: UTF-16LE code units and one 16-bit zero.
-    static std::vector<std::uint8_t> ClipboardBytes(const std::wstring& text);
+    /// The clipboard's bytes: UTF-16LE code units and one 16-bit zero; the
+    /// bar from 900 towards 950 as they are made.
+    static std::vector<std::uint8_t> ClipboardBytes(const std::wstring& text, CReportExportUi* ui = nullptr);
     /// Adds the clipboard text to data as Unicode text, beside what a copy
     /// puts there in other formats.
-    static void PutClipboardText(const std::wstring& text, Platform::CClipboardData& data);
+    static void PutClipboardText(const std::wstring& text, Platform::CClipboardData& data,
+                                 CReportExportUi* ui = nullptr);
 
     /// The message of an export file that cannot be written, as a project's
     /// says it: the heading, path, the error number and the system's words
@@ -79,5 +79,5 @@ public:
     static void WriteWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes, mode_t& found);
     /// UTF-16LE code units of text (characters past U+FFFF as surrogate
     /// pairs; a lone surrogate stays, as the project archive keeps it).
-    static void AppendUtf16Le(const std::wstring& text, std::vector<std::uint8_t>& out);
+    static void AppendUtf16Le(std::wstring_view text, std::vector<std::uint8_t>& out);
 };

@@ -85,9 +85,9 @@ CUserPrompts::NAnswer CChildView::AskAbortRetryIgnore(const std::wstring& text)
     return MessageText(text, CUserPrompts::buttonsAbortRetryIgnore, CUserPrompts::iconError);
 }
 
-std::unique_ptr<CViewProgress> CChildView::OpenProgress(wxWindow* owner)
+std::unique_ptr<CViewProgress> CChildView::OpenProgress(wxWindow* owner, const std::wstring& text)
 {
-    return std::make_unique<CPageProgress>(owner);
+    return std::make_unique<CPageProgress>(owner, text);
 }
 
 void CChildView::OnDocumentChanged(wxCommandEvent&)

@@ -45,7 +45,7 @@ public:
     CUserPrompts::NAnswer MessageText(const std::wstring& text, CUserPrompts::NButtons buttons,
                                       CUserPrompts::NIcon icon) override;
     CUserPrompts::NAnswer AskAbortRetryIgnore(const std::wstring& text) override;
-    std::unique_ptr<CViewProgress> OpenProgress(wxWindow* owner) override;
+    std::unique_ptr<CViewProgress> OpenProgress(wxWindow* owner, const std::wstring& text) override;
 
 private:
     void OnCommand(wxCommandEvent& event);

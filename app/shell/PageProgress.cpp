@@ -3,20 +3,36 @@
 #include "app/connection/wx/ProgressRepaint.h"
 #include "app/shell/ProgressDlg.h"
 
+#include <utility>
+
 namespace
 {
 // A paint lets the loop run for about two frames: often enough for the bar to
 // move smoothly, seldom enough to cost the work little.
 constexpr auto kPaintEvery = std::chrono::milliseconds(250);
+
+std::function<void(CProgressDlg&)>& FirstPaintHook()
+{
+    static std::function<void(CProgressDlg&)> hook;
+    return hook;
+}
 } // namespace
 
-CPageProgress::CPageProgress(wxWindow* owner)
+CPageProgress::CPageProgress(wxWindow* owner, const std::wstring& text)
 {
     m_hold.emplace();
     m_dialog = new CProgressDlg(owner);
+    // The dialog's own words are the download's.
+    m_dialog->SetText(wxString(text));
     m_dialog->Show();
-    m_dialog->Raise();
     Repaint(true);
+    if (FirstPaintHook())
+        FirstPaintHook()(*m_dialog);
+}
+
+void CPageProgress::SetFirstPaintHook(std::function<void(CProgressDlg&)> hook)
+{
+    FirstPaintHook() = std::move(hook);
 }
 
 CPageProgress::~CPageProgress()

@@ -5,6 +5,13 @@
 // CProgressRepaint; the dialog forces no synchronous paint itself: on GTK 3
 // that draws the old layout, and the bar then keeps its old length on the
 // screen.
+//
+// It holds nothing that takes keys, so it never takes the keyboard from the
+// window the user works in: on X11 it shows without being activated and
+// refuses the focus; on Wayland, where a window of its own would be
+// activated by the compositor whatever it asks, it is a part of its owner's
+// window (a subsurface), as GTK's tool tips are. It refuses the window
+// manager's close: its work goes on, and its owner closes it.
 
 #include <wx/dialog.h>
 
@@ -17,6 +24,11 @@ public:
     /// Created hidden; the caller shows and hides it.
     explicit CProgressDlg(wxWindow* parent);
 
+    /// Shows without activating, the keyboard stays where it is.
+    bool Show(bool show = true) override;
+    /// Above its owner, without activating.
+    void Raise() override;
+
     /// Moves the bar to position (0 to 1000).
     void SetPos(int position);
     /// Replaces the text line; an equal text changes nothing.
@@ -26,6 +38,8 @@ public:
     wxString GetText() const { return m_text; }
     /// How often the bar was set, for the redraw rules (1000 sets it twice).
     int BarSets() const { return m_barSets; }
+    /// Whether it is a part of its owner's window rather than a window of its own.
+    bool IsPartOfOwner() const { return m_partOfOwner; }
 
 private:
     void SetBar(int value);
@@ -35,4 +49,5 @@ private:
     int m_lastPos = -1;
     wxString m_text;
     int m_barSets = 0;
+    bool m_partOfOwner = false;
 };

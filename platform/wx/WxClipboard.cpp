@@ -67,6 +67,71 @@ std::vector<std::uint8_t> PngOf(const std::vector<std::uint8_t>& dib)
     return bytes;
 }
 
+/// The UTF-8 of a text block (UTF-16LE up to its first 16-bit zero), made
+/// straight from its bytes, byte for byte what wxWidgets' conversion of
+/// TextOf gives, a lone surrogate as three bytes of its own value included:
+/// a copy's text runs to hundreds of megabytes, which the conversion through
+/// wide strings took seconds over while the copy's progress window stood still.
+std::string Utf8OfTextBlock(const std::vector<std::uint8_t>& block)
+{
+    const std::size_t units = block.size() / 2;
+    const auto unit = [&block](std::size_t i) -> std::uint32_t
+    { return block[2 * i] | block[2 * i + 1] << 8; };
+    // Every code point up to the first zero, a surrogate pair joined.
+    const auto each = [&](auto&& visit)
+    {
+        for (std::size_t i = 0; i < units; ++i)
+        {
+            const std::uint32_t first = unit(i);
+            if (first == 0)
+                return;
+            if (first >= 0xD800 && first < 0xDC00 && i + 1 < units)
+            {
+                const std::uint32_t second = unit(i + 1);
+                if (second >= 0xDC00 && second < 0xE000)
+                {
+                    visit(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            visit(first);
+        }
+    };
+    // Measured first, then written in place: no growing on the way.
+    std::size_t size = 0;
+    each([&size](std::uint32_t cp) { size += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; });
+    std::string utf8(size, '\0');
+    char* out = utf8.data();
+    each(
+        [&out](std::uint32_t cp)
+        {
+            if (cp < 0x80)
+            {
+                *out++ = static_cast<char>(cp);
+            }
+            else if (cp < 0x800)
+            {
+                *out++ = static_cast<char>(0xC0 | cp >> 6);
+                *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            else if (cp < 0x10000)
+            {
+                *out++ = static_cast<char>(0xE0 | cp >> 12);
+                *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            else
+            {
+                *out++ = static_cast<char>(0xF0 | cp >> 18);
+                *out++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+                *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        });
+    return utf8;
+}
+
 /// What this program has put on the clipboard, kept until another write or
 /// another program takes the clipboard: GTK then drops it (Clear).
 struct SOwnedClipboard
@@ -115,7 +180,7 @@ GtkTargetList* TargetsOf(const CClipboardData& data, SOwnedClipboard& owned)
     {
         if (format == CClipboardData::kUnicodeText)
         {
-            owned.utf8 = wxString(CWxClipboard::TextOf(bytes)).ToStdString(wxConvUTF8);
+            owned.utf8 = Utf8OfTextBlock(bytes);
             if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
             {
                 // X programs see the text as wxClipboard gave it: UTF-8 under

@@ -3,6 +3,9 @@
 // it, what the user does with its cells is saved and comes back, a
 // screenshot of it with one report open, and a CSV export that paints its
 // progress while it holds the main loop and leaves no stale grid behind.
+// The progress window of copy and export: its first paint says what the
+// work does (screenshots of both), it leaves the keyboard with the main
+// window, and it refuses the window manager's close while its work runs.
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
@@ -10,6 +13,7 @@
 #include "app/shell/ChildView.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/PageProgress.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/shell/TabSheet.h"
 #include "app/shell/TerrionLinkApp.h"
@@ -21,6 +25,7 @@
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextFormat.h"
+#include "tests/support/NativeWindows.h"
 #include "tests/support/ScreenImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/SeriesPageDriver.h"
@@ -31,6 +36,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <X11/Xlib.h>
@@ -40,6 +46,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -78,9 +85,73 @@ protected:
 
     CTabGrid& Page() { return *Frame().ChildView()->GridPage(); }
 
+    /// The CSV export's dialog answers on the screen: all series, into one file at path.
+    void AnswerCsvExport(const std::wstring& path)
+    {
+        CExportDialogBase::STestHooks hooks;
+        hooks.modal = [](CExportDialogBase& dialog)
+        {
+            wxTimer answer;
+            answer.Bind(wxEVT_TIMER,
+                        [&](wxTimerEvent&)
+                        {
+                            if (!dialog.IsShownOnScreen())
+                            {
+                                answer.StartOnce(50);
+                                return;
+                            }
+                            const wxSize size = dialog.GetClientSize();
+                            wxBitmap bitmap(size.x, size.y, 24);
+                            {
+                                wxMemoryDC dc(bitmap);
+                                dialog.Render(dc); // places the tiles' areas
+                            }
+                            constexpr int kCsvAll = 0, kCsvOneFile = 2;
+                            for (const int tile : {kCsvAll, kCsvOneFile})
+                                dialog.PressAt(dialog.TileCentre(tile));
+                            dialog.Export();
+                        });
+            answer.StartOnce(200);
+            return dialog.ShowModal();
+        };
+        hooks.saveFile = [path](const CExportDialogBase::SFileRequest&, std::wstring* chosen, int* filter)
+        {
+            *chosen = path;
+            *filter = 0;
+            return true;
+        };
+        hooks.confirmReplace = [](const std::wstring&) { return true; };
+        CExportDialogBase::SetTestHooks(hooks);
+    }
+
+    /// How a progress window of the page looks with text over the bar at
+    /// position, from one made alike.
+    wxImage ProgressLook(const wxString& text, int position)
+    {
+        auto* probe = new CProgressDlg(&Page());
+        probe->SetText(text);
+        probe->SetPos(position);
+        probe->Show();
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            wxMilliSleep(20);
+        }
+        const wxImage look = ScreenImage(probe->GetScreenRect());
+        probe->Destroy();
+        for (int i = 0; i < 10; ++i)
+        {
+            Pump();
+            wxMilliSleep(20);
+        }
+        return look;
+    }
+
     void TearDown() override
     {
         CCommentDlg::SetTestHook({});
+        CPageProgress::SetFirstPaintHook({});
+        CExportDialogBase::SetTestHooks({});
         CAppTest::TearDown();
     }
 
@@ -422,6 +493,132 @@ TEST_F(CSeriesPageTest, TheCsvExportPaintsItsProgressAndLeavesNoStaleGrid)
     const wxImage repainted = ScreenImage(gridRect);
     EXPECT_LT(DifferingShare(after, repainted), 0.001);
     EXPECT_TRUE(SaveArtefact(after, L"series_page_after_csv_export.png"));
+}
+
+// The progress window of copy and of the CSV export is painted at once:
+// its first paint says what the work does, not the download's words the
+// dialog was made with (a copy of a few series shows nothing else), and the
+// main window keeps the keyboard while it shows and after it, so a paste
+// right after a copy reaches the grid.
+TEST_F(CSeriesPageTest, TheProgressWindowsFirstPaintSaysWhatTheWorkDoesAndLeavesTheKeyboard)
+{
+    Frame().SetSize(0, 0, 1000, 700);
+    Frame().Raise();
+    Open(WriteProject(3));
+    ASSERT_TRUE(WaitUntilActive(&Frame(), 5000)) << "the main window never had the keyboard";
+    Command(AppIds::kSelectAllRows);
+    Page().Grid().SetFocus();
+    Pump();
+    const std::wstring path = (m_temp / "first.csv").wstring();
+    const wxImage downloading =
+        ProgressLook(Resources::CStringTable::Text(Resources::Ids::kAppProgressWait), 0);
+
+    const struct
+    {
+        const char* name;
+        int command;
+        unsigned words;
+        const wchar_t* screenshot;
+    } cases[] = {
+        {"copy", AppIds::kCopyRows, Resources::Ids::kCopyingSeries, L"copy_progress_first_paint.png"},
+        {"CSV export", AppIds::kExportCsv, Resources::Ids::kPreparingExport,
+         L"csv_export_progress_first_paint.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString words = Resources::CStringTable::Text(c.words);
+        const wxImage expected = ProgressLook(words, 0);
+        ASSERT_TRUE(expected.IsOk());
+        struct
+        {
+            bool painted = false;
+            wxImage shot;
+            wxString text;
+            bool mainActive = false;
+            bool ownActive = true;
+        } first;
+        CPageProgress::SetFirstPaintHook(
+            [&](CProgressDlg& dialog)
+            {
+                // What the server shows once it has what the program sent.
+                XSync(static_cast<Display*>(wxGetDisplayInfo().dpy), False);
+                first.painted = true;
+                first.shot = ScreenImage(dialog.GetScreenRect());
+                first.text = dialog.GetText();
+                first.mainActive = Frame().IsActive();
+                first.ownActive = dialog.IsActive();
+            });
+        if (c.command == AppIds::kExportCsv)
+            AnswerCsvExport(path);
+        Command(c.command);
+        CPageProgress::SetFirstPaintHook({});
+        CExportDialogBase::SetTestHooks({});
+        ASSERT_TRUE(first.painted) << "no progress window";
+        EXPECT_EQ(first.text, words);
+        const double asExpected = DifferingShare(first.shot, expected);
+        EXPECT_LT(asExpected, 0.02) << "not the look of its words over an empty bar";
+        EXPECT_LT(asExpected, DifferingShare(first.shot, downloading)) << "the download's words";
+        EXPECT_TRUE(SaveArtefact(first.shot, c.screenshot));
+        EXPECT_TRUE(first.mainActive) << "the progress window took the keyboard";
+        EXPECT_FALSE(first.ownActive);
+        Pump();
+        EXPECT_TRUE(Frame().IsActive()) << "the keyboard went nowhere when the window closed";
+        EXPECT_TRUE(Prompts().messages.empty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The window manager's close of the progress window (Alt+F4, its close box)
+// comes in with the paints while the work holds the main loop: the window
+// refuses it and stays until its work is done.
+TEST_F(CSeriesPageTest, TheProgressWindowRefusesACloseWhileItsWorkRuns)
+{
+    Open(WriteProject(3));
+    const struct
+    {
+        const char* name;
+        std::function<void(CProgressDlg&)> close;
+    } cases[] = {
+        {"the window manager's close",
+         [](CProgressDlg& dialog)
+         {
+             // From another connection to the X server, as the window manager sends it.
+             Display* display = XOpenDisplay(nullptr);
+             ASSERT_NE(display, nullptr);
+             XEvent close{};
+             close.xclient.type = ClientMessage;
+             close.xclient.window = RealizedXWindow(&dialog);
+             close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+             close.xclient.format = 32;
+             close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+             close.xclient.data.l[1] = CurrentTime;
+             XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
+             XCloseDisplay(display);
+         }},
+        {"a close the program asks for", [](CProgressDlg& dialog) { EXPECT_FALSE(dialog.Close()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CProgressDlg* dialog = nullptr;
+        CPageProgress::SetFirstPaintHook([&dialog](CProgressDlg& shown) { dialog = &shown; });
+        {
+            CPageProgress progress(&Page(), L"Working");
+            CPageProgress::SetFirstPaintHook({});
+            ASSERT_NE(dialog, nullptr);
+            c.close(*dialog);
+            // The work goes on, and its window is painted as the bar moves.
+            for (int step = 1; step <= 8; ++step)
+            {
+                wxMilliSleep(100);
+                progress.SetPos(step * 100);
+            }
+            EXPECT_TRUE(dialog->IsShown()) << "closed under its work";
+            EXPECT_EQ(dialog->GetPos(), 800);
+        }
+        Pump();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The clipboard through the X server: every format of one write offered at
-// once, and series copied in one program instance pasted in another.
+// once, the text as X programs get it, and series copied in one program
+// instance pasted in another.
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/ClipboardFetch.h"
 #include "streams/FileException.h"
@@ -11,6 +12,7 @@
 #include "views/SeriesReport.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -114,6 +116,56 @@ TEST(WxClipboard, OneWriteOffersEveryFormat)
     EXPECT_EQ(wxColour(image.GetRed(1, 1), image.GetGreen(1, 1), image.GetBlue(1, 1)), *wxRED);
 
     EXPECT_FALSE(CWxClipboard::Write(Platform::CClipboardData()));
+}
+
+// The text reaches X programs as UTF-8 made straight from its bytes, byte
+// for byte what wxWidgets' conversion of the text gave (a lone surrogate as
+// three bytes of its own value, the text up to its first zero), a copy's
+// text of a hundred megabytes without the seconds that conversion took.
+TEST(WxClipboard, TextReachesXProgramsAsWxWidgetsWouldHaveMadeIt)
+{
+    const auto block = [](std::initializer_list<char16_t> units)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (const char16_t unit : units)
+        {
+            bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> text;
+    } cases[] = {
+        {"ASCII, TAB and line ends", block({u'a', u'\t', u';', u'\r', u'\n', u'z', 0})},
+        {"two and three bytes", block({0xE9, 0x2126, 0x20AC, 0xFFFD, 0})},
+        {"a surrogate pair", block({u'x', 0xD83D, 0xDE00, u'y', 0})},
+        {"a lone high surrogate", block({u'a', 0xD83D, u'b', 0})},
+        {"a lone low surrogate", block({u'a', 0xDE00, 0})},
+        {"a high surrogate last", block({u'a', 0xD83D})},
+        {"cut at the first zero", block({u'a', 0, u'b', 0})},
+        {"no zero at all", block({u'a', u'b'})},
+        {"an odd byte at the end", {0x61, 0, 0x62}},
+        {"empty", {}},
+    };
+    GtkClipboard* clipboard = gtk_clipboard_get(gdk_atom_intern_static_string("CLIPBOARD"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Platform::CClipboardData data;
+        data.Set(Platform::CClipboardData::kUnicodeText, c.text);
+        ASSERT_TRUE(CWxClipboard::Write(data));
+        GtkSelectionData* answer =
+            gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern_static_string("UTF8_STRING"));
+        ASSERT_NE(answer, nullptr);
+        const guchar* bytes = gtk_selection_data_get_data(answer);
+        const std::string read(reinterpret_cast<const char*>(bytes),
+                               static_cast<std::size_t>(std::max(gtk_selection_data_get_length(answer), 0)));
+        gtk_selection_data_free(answer);
+        EXPECT_EQ(read, wxString(CWxClipboard::TextOf(c.text)).ToStdString(wxConvUTF8));
+    }
 }
 
 // Another instance copies series 1 and 2 (series 1 also as text); this one

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -227,7 +228,7 @@ TEST_F(ReportExport, ClipboardTextTurnsSemicolonsIntoTabs)
             c = L'\t';
     EXPECT_EQ(text, expected);
     EXPECT_NE(text.find(L"\"x\ty\""), std::wstring::npos);
-    EXPECT_EQ(ui.positions, (std::vector<int>{0, 0, 200, 400, 700}));
+    EXPECT_EQ(ui.positions, (std::vector<int>{0, 0, 200, 400, 650}));
 
     const auto bytes = CReportExport::ClipboardBytes(text);
     EXPECT_EQ(bytes, Utf16(expected) + std::vector<std::uint8_t>(2, 0));
@@ -243,7 +244,7 @@ TEST_F(ReportExport, TheClipboardTextsProgressCountsTheCopiedSeriesOnly)
     const std::pair<CReportExport::TIncluded, std::vector<int>> cases[] = {
         {{false, false, true}, {0, 0, 400}},
         {{true, false, false}, {0, 0, 400}},
-        {{false, true, true}, {0, 0, 200, 400, 700}},
+        {{false, true, true}, {0, 0, 200, 400, 650}},
     };
     for (const auto& [included, positions] : cases)
     {
@@ -378,6 +379,84 @@ TEST_F(ReportExport, CopyWritesBothFormatsOnce)
     EXPECT_EQ(docUi.clipboard[Platform::CClipboardData::kUnicodeText],
               Utf16(tabbed) + std::vector<std::uint8_t>(2, 0));
     m_doc.SetUi(nullptr);
+}
+
+// The last stage of a big copy, once the reports are joined, takes seconds
+// of its own at tens of thousands of series: the bar keeps moving while the
+// clipboard's bytes are made, and the text is handed over with the bar
+// short of full, which it reaches once the clipboard has it. The same for
+// the CSV export to the clipboard.
+TEST_F(ReportExport, TheLastStageOfABigCopyMovesTheBarUpToTheHandOver)
+{
+    class CWatchedDocumentUi : public TerrionTest::CFakeDocumentUi
+    {
+    public:
+        explicit CWatchedDocumentUi(const std::vector<int>& positions) : m_positions(positions) {}
+        bool WriteClipboard(const Platform::CClipboardData& data) override
+        {
+            atHandOver = m_positions.empty() ? -1 : m_positions.back();
+            return CFakeDocumentUi::WriteClipboard(data);
+        }
+        int atHandOver = -2;
+
+    private:
+        const std::vector<int>& m_positions;
+    };
+    class CWatchedUi : public CRecordingUi
+    {
+    public:
+        bool PutOnClipboard(const Platform::CClipboardData& data) override
+        {
+            atHandOver = positions.empty() ? -1 : positions.back();
+            return CRecordingUi::PutOnClipboard(data);
+        }
+        int atHandOver = -2;
+    };
+
+    // Long reports: a text of some millions of characters.
+    std::vector<TerrionTest::SReportSeries> many(200, TerrionTest::BaseSeries());
+    for (auto& series : many)
+        series.object.readings.resize(400, series.object.readings.front());
+    CTerrionDoc doc;
+    TerrionTest::FillDocument(doc, many);
+    const CReportExport::TIncluded all(many.size(), true);
+
+    const struct
+    {
+        const char* name;
+        std::function<int(CWatchedUi&)> run; // the bar at the hand-over
+    } cases[] = {
+        {"copy",
+         [&](CWatchedUi& ui)
+         {
+             CWatchedDocumentUi docUi(ui.positions);
+             doc.SetUi(&docUi);
+             EXPECT_TRUE(CReportExport::Copy(doc, CTerrionData::TSelection(many.size(), 1), all, &ui));
+             doc.SetUi(nullptr);
+             return docUi.atHandOver;
+         }},
+        {"CSV export to the clipboard",
+         [&](CWatchedUi& ui)
+         {
+             EXPECT_TRUE(CReportExport::Export(doc, EXPORT_TARGET_CLIPBOARD, all, L"", &ui));
+             return ui.atHandOver;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CWatchedUi ui;
+        const int atHandOver = c.run(ui);
+        EXPECT_TRUE(std::is_sorted(ui.positions.begin(), ui.positions.end()));
+        // The reports end at 900; their bytes go on from there in steps.
+        std::vector<int> bytesSteps;
+        std::copy_if(ui.positions.begin(), ui.positions.end(), std::back_inserter(bytesSteps),
+                     [](int position) { return position >= 900 && position < 950; });
+        bytesSteps.erase(std::unique(bytesSteps.begin(), bytesSteps.end()), bytesSteps.end());
+        EXPECT_GE(bytesSteps.size(), 3u) << "the bar stood still while the bytes were made";
+        EXPECT_EQ(atHandOver, 950) << "handed over at the wrong place on the bar";
+        EXPECT_EQ(ui.positions.back(), 1000);
+    }
 }
 
 // A file that can be created but not written to the end (the file-size

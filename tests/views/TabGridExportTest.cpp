@@ -96,8 +96,9 @@ public:
                                 CUserPrompts::buttonsAbortRetryIgnore, CUserPrompts::iconError);
         return CUserPrompts::answerAbort;
     }
-    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*) override
+    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*, const std::wstring& text) override
     {
+        opened.push_back(text);
         return std::make_unique<CProgress>(*this);
     }
 
@@ -109,6 +110,8 @@ public:
     std::function<void()> onMessage;
     std::vector<int> positions;
     std::vector<std::wstring> texts;
+    /// The words each progress window opened with.
+    std::vector<std::wstring> opened;
     int progressOpen = 0;
 };
 
@@ -264,6 +267,8 @@ TEST_F(CTabGridExportTest, CsvOfAllSeriesToOneFileIsTheReportsBetweenSeparators)
     ASSERT_FALSE(services.positions.empty());
     EXPECT_EQ(services.positions.front(), 0);
     EXPECT_EQ(services.positions.back(), 1000);
+    // The window opens with the export's first words, not the download's.
+    EXPECT_EQ(services.opened, std::vector<std::wstring>{L"Please wait while preparing for export..."});
     EXPECT_EQ(services.texts.front(), L"Please wait while preparing for export...");
     EXPECT_TRUE(services.messages.empty());
     ExpectPageRestored(RowHeights());
@@ -477,6 +482,11 @@ TEST_F(CTabGridExportTest, CopyThenPasteThroughTheSystemClipboardAppendsTheSerie
     page->Grid().SetFocusCell(CTabGrid::SeriesRow(1), 1);
     Pump();
     Send(WM_PAGE_COPY);
+    // The window says what the copy does from its first paint to its last.
+    const std::vector<std::wstring> copying = {L"Please wait while copying to the clipboard..."};
+    EXPECT_EQ(services.opened, copying);
+    EXPECT_EQ(services.texts, copying);
+    EXPECT_EQ(services.progressOpen, 0);
 
     // The text of the selected series, with TABs for the semicolons.
     ASSERT_TRUE(wxTheClipboard->Open());

@@ -66,7 +66,7 @@ public:
     {
         return CUserPrompts::answerAbort;
     }
-    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*) override { return nullptr; }
+    std::unique_ptr<CViewProgress> OpenProgress(wxWindow*, const std::wstring&) override { return nullptr; }
 
     std::uint32_t dtFormat = 0;
     std::deque<CUserPrompts::NAnswer> answers;

@@ -5,6 +5,8 @@
 
 CSeriesCellAnimationTimer::CSeriesCellAnimationTimer(CGridCore& grid) : m_grid(grid)
 {
+    // A timer is its own owner unless told otherwise.
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
 }
 
 void CSeriesCellAnimationTimer::Schedule(const CGridCellSeries& cell)
@@ -14,7 +16,7 @@ void CSeriesCellAnimationTimer::Schedule(const CGridCellSeries& cell)
         StartOnce(kFrameMilliseconds);
 }
 
-void CSeriesCellAnimationTimer::Notify()
+void CSeriesCellAnimationTimer::Step()
 {
     // The steps repaint the grid, whose paint schedules the next ones.
     const std::set<std::pair<int, int>> due = std::move(m_pending);

@@ -68,12 +68,14 @@ private:
 } // namespace
 
 /// The exports' window side: the progress window, the message boxes and the
-/// clipboard. The progress window is open for the object's lifetime.
+/// clipboard. The progress window is open for the object's lifetime; it
+/// opens with the words the work begins with.
 class CTabGrid::CExportUi : public CReportExportUi
 {
 public:
-    explicit CExportUi(CTabGrid& page)
-        : m_services(page.m_services), m_progress(m_services.OpenProgress(&page))
+    CExportUi(CTabGrid& page, unsigned firstText)
+        : m_services(page.m_services),
+          m_progress(m_services.OpenProgress(&page, Resources::CStringTable::Text(firstText)))
     {
     }
 
@@ -227,7 +229,7 @@ int CTabGrid::OnExportCsv()
     if (!dialog.IsAllData())
         for (int i = 0; i < count; ++i)
             included[static_cast<std::size_t>(i)] = IsSeriesSelected(i);
-    CExportUi ui(*this);
+    CExportUi ui(*this, Ids::kPreparingExport);
     CReportExport::Export(m_doc, dialog.GetTarget(), included, dialog.GetFilePath(), &ui);
     ui.Finish();
     return 0;
@@ -242,7 +244,7 @@ int CTabGrid::OnExportGraphic()
     wxBusyCursor wait;
     // No click reaches the grid while its rows are rearranged.
     CDisabledWhile disabled(*this);
-    CExportUi ui(*this);
+    CExportUi ui(*this, Ids::kPreparingExport);
     CExportGrid grid(*this);
     CSeriesGraphicExport::Run(grid,
                               {dialog.GetContent(), dialog.GetTarget(), dialog.IsAllData(),
@@ -263,7 +265,7 @@ void CTabGrid::OnCopy()
         marked[static_cast<std::size_t>(i)] = IsSeriesMarked(i) ? 1 : 0;
         selected[static_cast<std::size_t>(i)] = IsSeriesSelected(i);
     }
-    CExportUi ui(*this);
+    CExportUi ui(*this, Ids::kCopyingSeries);
     CReportExport::Copy(m_doc, marked, selected, &ui);
     ui.Finish();
 }

@@ -27,7 +27,8 @@ public:
                                               CUserPrompts::NIcon icon) = 0;
     /// An error box with Abort, Retry and Ignore.
     virtual CUserPrompts::NAnswer AskAbortRetryIgnore(const std::wstring& text) = 0;
-    /// Shows a modeless progress window owned by owner; it closes when the
-    /// returned object is destroyed.
-    virtual std::unique_ptr<CViewProgress> OpenProgress(wxWindow* owner) = 0;
+    /// Shows a modeless progress window owned by owner, whose first paint
+    /// shows text over an empty bar; it closes when the returned object is
+    /// destroyed.
+    virtual std::unique_ptr<CViewProgress> OpenProgress(wxWindow* owner, const std::wstring& text) = 0;
 };
