@@ -85,11 +85,12 @@ protected:
 
     CTabGrid& Page() { return *Frame().ChildView()->GridPage(); }
 
-    /// The CSV export's dialog answers on the screen: all series, into one file at path.
-    void AnswerCsvExport(const std::wstring& path)
+    /// The CSV export's dialog answers on the screen: all series, into one
+    /// file at path; shown, if given, tells that it showed.
+    void AnswerCsvExport(const std::wstring& path, bool* shown = nullptr)
     {
         CExportDialogBase::STestHooks hooks;
-        hooks.modal = [](CExportDialogBase& dialog)
+        hooks.modal = [shown](CExportDialogBase& dialog)
         {
             wxTimer answer;
             answer.Bind(wxEVT_TIMER,
@@ -100,6 +101,8 @@ protected:
                                 answer.StartOnce(50);
                                 return;
                             }
+                            if (shown != nullptr)
+                                *shown = true;
                             const wxSize size = dialog.GetClientSize();
                             wxBitmap bitmap(size.x, size.y, 24);
                             {
@@ -400,42 +403,8 @@ TEST_F(CSeriesPageTest, TheCsvExportPaintsItsProgressAndLeavesNoStaleGrid)
     ASSERT_TRUE(finished.IsOk());
 
     // The dialog is answered on the screen: all series, one file.
-    constexpr int kCsvAll = 0, kCsvOneFile = 2;
     bool shown = false;
-    CExportDialogBase::STestHooks hooks;
-    hooks.modal = [&shown](CExportDialogBase& dialog)
-    {
-        wxTimer answer;
-        answer.Bind(wxEVT_TIMER,
-                    [&](wxTimerEvent&)
-                    {
-                        if (!dialog.IsShownOnScreen())
-                        {
-                            answer.StartOnce(50);
-                            return;
-                        }
-                        shown = true;
-                        const wxSize size = dialog.GetClientSize();
-                        wxBitmap bitmap(size.x, size.y, 24);
-                        {
-                            wxMemoryDC dc(bitmap);
-                            dialog.Render(dc); // places the tiles' areas
-                        }
-                        for (const int tile : {kCsvAll, kCsvOneFile})
-                            dialog.PressAt(dialog.TileCentre(tile));
-                        dialog.Export();
-                    });
-        answer.StartOnce(200);
-        return dialog.ShowModal();
-    };
-    hooks.saveFile = [&path](const CExportDialogBase::SFileRequest&, std::wstring* chosen, int* filter)
-    {
-        *chosen = path;
-        *filter = 0;
-        return true;
-    };
-    hooks.confirmReplace = [](const std::wstring&) { return true; };
-    CExportDialogBase::SetTestHooks(hooks);
+    AnswerCsvExport(path, &shown);
 
     // Another connection to the X server watches the progress window meanwhile.
     std::atomic<bool> watching{true};
