@@ -68,20 +68,16 @@ int OpenUnheld(int dirFd, const char* name, struct stat& info)
     return fd;
 }
 
-// The copies in names' folder that match them (every copy there where
-// names is null).
-std::vector<SCandidate> Collect(const std::string& folder, const CSiblingName* names, bool inStateFolder)
+// The copies in names' folder that match them, appended to found.
+void Collect(const CSiblingName& names, bool inStateFolder, std::vector<SCandidate>& found)
 {
-    std::vector<SCandidate> found;
-    if (folder.empty())
-        return found;
-    DIR* dir = opendir(folder.c_str());
+    const std::string& folder = names.Folder();
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
     if (dir == nullptr)
-        return found;
+        return;
     while (const dirent* entry = readdir(dir))
     {
-        const std::string_view name = entry->d_name;
-        if (names != nullptr ? !names->Matches(name) : !name.ends_with(CKeptCopies::kEnd))
+        if (!names.Matches(entry->d_name))
             continue;
         SCandidate copy;
         copy.path = folder + "/" + entry->d_name;
@@ -93,6 +89,14 @@ std::vector<SCandidate> Collect(const std::string& folder, const CSiblingName* n
         found.push_back(std::move(copy));
     }
     closedir(dir);
+}
+
+// A file's copies: beside it, and under its path's tag in the state folder.
+std::vector<SCandidate> CollectOwn(const CSiblingName& beside, const CSiblingName& inState)
+{
+    std::vector<SCandidate> found;
+    Collect(beside, false, found);
+    Collect(inState, true, found);
     return found;
 }
 
@@ -167,9 +171,7 @@ std::vector<CKeptCopy> CKeptCopies::Find(bool* running) const
         close(fileFd);
         return {};
     }
-    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
-    for (SCandidate& copy : Collect(m_inState.Folder(), &m_inState, true))
-        copies.push_back(std::move(copy));
+    std::vector<SCandidate> copies = CollectOwn(m_beside, m_inState);
 
     const std::string name = CSiblingName::NameOf(m_target);
     const bool writable = faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) == 0;
@@ -180,10 +182,13 @@ std::vector<CKeptCopy> CKeptCopies::Find(bool* running) const
         if (!Whole(copy) || record->name != name || (copy.inStateFolder && record->path != m_target) ||
             (inodes && record->inode != file.st_ino))
             continue;
+        const bool live = MayBeLive(copy);
+        if (live && running == nullptr)
+            continue;
         const CTearCheck::NVerdict verdict = CTearCheck::Judge(fileFd, copy.fd, *record);
-        if (MayBeLive(copy))
+        if (live)
         {
-            if (running != nullptr && verdict == CTearCheck::NVerdict::Torn)
+            if (verdict == CTearCheck::NVerdict::Torn)
                 *running = true;
         }
         else if (verdict == CTearCheck::NVerdict::Old || verdict == CTearCheck::NVerdict::New)
@@ -212,9 +217,7 @@ void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
         return copy.record->name == name && (!copy.inStateFolder || copy.record->path == m_target) &&
                (!inodes || copy.record->inode == inode);
     };
-    std::vector<SCandidate> copies = Collect(m_beside.Folder(), &m_beside, false);
-    for (SCandidate& copy : Collect(m_inState.Folder(), &m_inState, true))
-        copies.push_back(std::move(copy));
+    std::vector<SCandidate> copies = CollectOwn(m_beside, m_inState);
     // (an empty one keeps nothing: emptied where its maker alone may
     // remove it, as in a sticky folder)
     for (SCandidate& copy : copies)
