@@ -246,11 +246,13 @@ bool CTerrionDoc::Open(std::wstring path, bool add)
         bool notAProject = false;
         const std::wstring failure = ReadProjectFile(path, *loaded, notAProject);
         // A save cut off leaves the file torn, whether or not it still
-        // reads: the copy kept from before that save is offered, once.
-        if (!add && !offered && (failure.empty() || notAProject))
+        // reads: the copy kept from before that save is offered, once. A
+        // file a save still writes into is not read as whole, not even
+        // into the project.
+        if (!offered && (failure.empty() || notAProject))
         {
             offered = true;
-            const NKeptCopyOffer offer = OfferKeptCopy(path, failure.empty());
+            const NKeptCopyOffer offer = OfferKeptCopy(path, failure.empty(), add);
             if (offer == NKeptCopyOffer::PutBack)
             {
                 loaded = std::make_unique<CProjectArchive>();
@@ -314,7 +316,8 @@ std::wstring CTerrionDoc::ReadProjectFile(const std::wstring& path, CProjectArch
     return CStringTable::Text(Ids::kProjectNotReadable);
 }
 
-CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path, bool fileReads)
+CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path, bool fileReads,
+                                                       bool runningOnly)
 {
     const std::string file = StreamIO::CTextCodec::ToFileName(path);
     if (!m_pUi || file.empty())
@@ -322,8 +325,9 @@ CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path,
     // Only a copy made by a save of this very file, of a user who may write
     // it, whose bytes prove that save cut off (a copy of the version before
     // cannot tell: only for a file that does not read), and that itself
-    // reads as a project; the newest such. A file a save on another mount
-    // may still be writing is not opened at all.
+    // reads as a project; the newest such. A file a save may still be
+    // writing into (its copy held, or too young to tell on a share) is not
+    // opened at all.
     const StreamIO::CKeptCopies copies(StreamIO::CKeptCopies::Canonical(file));
     bool running = false;
     const std::vector<StreamIO::CKeptCopy> found = copies.Find(&running);
@@ -332,6 +336,8 @@ CTerrionDoc::NKeptCopyOffer CTerrionDoc::OfferKeptCopy(const std::wstring& path,
         ReportError(Resources::CTextFormat::Format(Ids::kSaveMayBeRunning, {path}));
         return NKeptCopyOffer::Failed;
     }
+    if (runningOnly)
+        return NKeptCopyOffer::None;
     for (const StreamIO::CKeptCopy& copy : found)
     {
         if (fileReads && !copy.IsProven())

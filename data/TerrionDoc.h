@@ -212,8 +212,10 @@ private:
     };
     /// Offers the copy an interrupted save of path kept, when there is one
     /// that may go back, and puts it back if the user says so; fileReads:
-    /// whether the file read as a project as it is.
-    NKeptCopyOffer OfferKeptCopy(const std::wstring& path, bool fileReads);
+    /// whether the file read as a project as it is. Either way, or with
+    /// runningOnly alone, a save that may still run into the file is
+    /// reported (Failed).
+    NKeptCopyOffer OfferKeptCopy(const std::wstring& path, bool fileReads, bool runningOnly);
     /// Appends what was read; the comment replaces the current one when
     /// replaceComment or when the current one is empty.
     void Commit(CProjectArchive& loaded, bool withOriginal, bool replaceComment);

@@ -19,7 +19,6 @@
 #include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -184,18 +183,13 @@ bool StoresAttributes(int fd)
            (errno != ENOTSUP && errno != ENOSYS);
 }
 
-// Whether fd's file is on a FUSE share that shows no extended attributes
-// (smbnetfs, sshfs): its owners are made up too, so nothing tells what
-// renaming a new file over it would drop of the server's file (its ACL,
-// owner, attributes).
-bool HidesWhatRenameLoses(int fd)
+// Whether an open for reading and writing was refused by what the file
+// system does rather than by the file's rights: a share reached through
+// GNOME's gvfs takes no read-write open (EOPNOTSUPP), while reading,
+// writing a new file and renaming it over the old one work.
+bool RefusesReadWrite(int error)
 {
-    constexpr unsigned long kFuse = 0x65735546;
-    struct statfs info
-    {
-    };
-    return fstatfs(fd, &info) == 0 && static_cast<unsigned long>(info.f_type) == kFuse &&
-           !StoresAttributes(fd);
+    return error == EOPNOTSUPP || error == EINVAL || error == ENOSYS || error == EPERM;
 }
 
 // The names of fd's extended attributes; false when they cannot be read.
@@ -252,19 +246,27 @@ bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value)
 }
 
 // Copies size bytes of from, from its offset fromAt, into to at its
-// offset toAt; crc, if given, gets their CRC-32. 0 or errno.
-int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32_t* crc = nullptr)
+// offset toAt; crc, if given, gets their CRC-32. 0 or errno. With toEnd,
+// size is only where the file was thought to end: the copy goes on to the
+// real end, before or past it, and size gets what was copied (a share's
+// cache may hold the size of a file another client has changed since).
+int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t& size, std::uint32_t* crc = nullptr,
+             bool toEnd = false)
 {
     if (lseek(to, toAt, SEEK_SET) != toAt)
         return errno;
     std::vector<std::uint8_t> block(kCopyBlock);
     if (crc != nullptr)
         *crc = 0;
-    for (off_t at = 0; at < size;)
+    off_t at = 0;
+    while (toEnd || at < size)
     {
-        const ssize_t n = pread(from, block.data(), std::min<off_t>(size - at, kCopyBlock), fromAt + at);
+        const off_t want = toEnd ? static_cast<off_t>(kCopyBlock) : std::min<off_t>(size - at, kCopyBlock);
+        const ssize_t n = pread(from, block.data(), static_cast<std::size_t>(want), fromAt + at);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0 && toEnd)
+            break;
         if (n <= 0)
             return n < 0 ? errno : EIO;
         if (const int error = CFileSystemCalls::WriteAll(to, block.data(), static_cast<std::size_t>(n));
@@ -274,6 +276,7 @@ int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32
             *crc = CKeptCopyRecord::ExtendCrc(*crc, block.data(), static_cast<std::size_t>(n));
         at += n;
     }
+    size = at;
     return 0;
 }
 
@@ -318,6 +321,15 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
             m_readError = EACCES;
             m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
         }
+        else if (m_targetFd < 0 && RefusesReadWrite(errno))
+        {
+            // No writing into this file: a new one renamed over it may
+            // still do, where the user may write the file.
+            m_inPlaceRefused = errno;
+            m_targetFd = calls.OpenWithoutWaiting(m_target.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+            if (m_targetFd >= 0 && faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+                Fail(errno);
+        }
         if (m_targetFd < 0 || fstat(m_targetFd, &old) != 0)
             Fail(errno);
         if (foundType != nullptr)
@@ -333,34 +345,40 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
 
     m_temporaries = CSiblingName(m_folder, CSiblingName::NameOf(m_target), ".", "", kTempEnd);
     m_copies.emplace(CKeptCopies::Canonical(m_target));
-    if (m_exists && HidesWhatRenameLoses(m_targetFd))
+    // Where a lock may not reach another mount (a share), a file written
+    // into could be left torn where no other mount, user or computer sees
+    // its way back, and two mounts could write into it at once: a new file
+    // renamed over it leaves the server's file whole, at the price of what
+    // the server kept of it beyond its bytes (its ACL, attributes, owner).
+    const bool onShare = m_exists && CKeptCopies::LocksMayNotReach(m_targetFd);
+    // What a share shows read-only (its DOS read-only flag) stays so.
+    if (onShare && (old.st_mode & 0222) == 0)
+        Fail(EACCES);
+    const int error = MakeTemporary();
+    // Stale temporary files are ours when the folder shows them as it shows
+    // the one just made: a mount that maps users (sshfs) gives our files the
+    // server account's id.
+    struct stat made
     {
-        // The server's file keeps its ACL, owner and attributes only if it
-        // is written into; what the share shows read-only stays so.
-        if ((old.st_mode & 0222) == 0)
-            Fail(EACCES);
-        m_inPlace = true;
-        SweepFolder(*m_temporaries, old.st_uid);
-    }
-    else
+    };
+    const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
+    SweepFolder(*m_temporaries, own, m_temp);
+    if (error != 0 && !m_exists)
+        Fail(error);
+    // The folder takes no new file, or a new one would not be what the
+    // file was: then the file is written into, where the file system lets
+    // it be (tried before any byte changes).
+    m_inPlace = error != 0 || (m_exists && !KeepsIdentity(old, onShare));
+    if (m_inPlace)
     {
-        const int error = MakeTemporary();
-        // Stale temporary files are ours when the folder shows them as it
-        // shows the one just made: a mount that maps users (sshfs) gives our
-        // files the server account's id.
-        struct stat made
+        // A share's size may be a stale one of its cache: no cut is tried
+        // there, where the copy beside the file is what is tried first.
+        if (const int refused = onShare ? m_inPlaceRefused : RefusesInPlace(old.st_size); refused != 0)
         {
-        };
-        const uid_t own = error == 0 && fstat(m_fd, &made) == 0 ? made.st_uid : geteuid();
-        SweepFolder(*m_temporaries, own, m_temp);
-        if (error != 0)
-        {
-            if (!m_exists)
-                Fail(error);
-            m_inPlace = true; // the folder takes no new file; the old one is writable
+            if (error != 0)
+                Fail(refused);
+            m_inPlace = false;
         }
-        else if (m_exists)
-            m_inPlace = !KeepsIdentity(old);
     }
     // The blocks of the new content are summed only where a copy of the old
     // one may be kept: the rename road needs none.
@@ -409,33 +427,53 @@ int CAtomicFileWriter::MakeTemporary()
     return 0;
 }
 
-bool CAtomicFileWriter::KeepsIdentity(const struct stat& old)
+bool CAtomicFileWriter::KeepsIdentity(const struct stat& old, bool wholenessFirst)
 {
-    if (old.st_nlink != 1)
+    if (old.st_nlink != 1 && !wholenessFirst)
         return false; // the other names would keep the old file
     const CFileSystemCalls& calls = CFileSystemCalls::Current();
     struct stat made
     {
     };
     if (fstat(m_fd, &made) != 0)
-        return false;
+        return wholenessFirst;
     // Each copy may be refused (another user's file, a file system without
     // owners or modes, as FAT): what counts is whether the new file ends
     // up as the old one was.
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid)
         calls.ChangeOwner(m_fd, made.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1),
                           made.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1));
-    if (!CopyAttributes())
+    if (!CopyAttributes() && !wholenessFirst)
         return false;
     if (fstat(m_fd, &made) != 0)
-        return false;
+        return wholenessFirst;
     // A file system that makes modes up (from a share's DOS flags) gives
     // another mode than asked: it cannot show what a rename would lose.
     const mode_t wanted = old.st_mode & 07777;
-    if ((made.st_mode & 07777) != wanted)
-        calls.ChangeMode(m_fd, wanted);
-    return fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
-           (made.st_mode & 07777) == wanted;
+    const mode_t given = made.st_mode & 07777;
+    const bool changed = given != wanted && calls.ChangeMode(m_fd, wanted) == 0;
+    const bool kept = fstat(m_fd, &made) == 0 && made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+                      (made.st_mode & 07777) == wanted;
+    if (kept || !wholenessFirst)
+        return kept;
+    // Where the new file is renamed over the old one whatever it keeps, one
+    // whose mode came out other than asked gets back the flags the share
+    // gave it: samba stores the hidden flag it shows for the dot name with
+    // the archive flag it sets at the first write, and the saved project
+    // would keep it.
+    if (changed && (made.st_mode & 0777) != (wanted & 0777))
+        calls.ChangeMode(m_fd, given);
+    return true;
+}
+
+int CAtomicFileWriter::RefusesInPlace(off_t size) const
+{
+    // Writing into a file needs a read-write open and a cut at the end: a
+    // cut to the file's own length asks for the second and changes nothing
+    // (FAT through FUSE refuses every cut).
+    if (m_inPlaceRefused != 0)
+        return m_inPlaceRefused;
+    return CFileSystemCalls::Current().Truncate(m_targetFd, size) == 0 ? 0 : errno;
 }
 
 bool CAtomicFileWriter::CopyAttributes()
@@ -581,7 +619,14 @@ void CAtomicFileWriter::CommitByRename()
             Fail(EEXIST);
     }
     // The descriptor, and with it the lock, stays until the rename is done,
-    // unless a share will not rename an open file.
+    // unless a share will not rename an open file. On a share it goes
+    // first: smbnetfs removes the old file before it finds the new one
+    // open and refuses, and a save ended then would leave no file at all.
+    if (!published && m_fd >= 0 && CKeptCopies::LocksMayNotReach(m_fd))
+    {
+        close(m_fd);
+        m_fd = -1;
+    }
     if (!published && CFileSystemCalls::WhenFree(
                           [&] { return calls.Rename(m_temp.c_str(), m_target.c_str()); }, &m_fd) != 0)
         Fail(errno);
@@ -687,10 +732,12 @@ int CAtomicFileWriter::KeepOldContent()
                    ? MakeKeptCopy(m_copies->InStateFolder(), m_copies->UnfinishedInStateFolder())
                    : errno;
     };
-    // The old bytes of a file on a share cross the network once either
-    // way: a copy on the local disk spares sending them back.
+    // A file on a share is written into only where its folder takes no
+    // new file; its copy must lie beside it even so, where every mount,
+    // user and computer that opens the file sees it: one on the local
+    // disk would leave a tear the others open as if whole.
     if (CKeptCopies::LocksMayNotReach(m_targetFd))
-        return inStateFolder() == 0 ? 0 : beside();
+        return beside();
     return beside() == 0 ? 0 : inStateFolder();
 }
 
@@ -748,9 +795,12 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     record.name = CSiblingName::NameOf(m_copies->Target());
     if (m_copies->Target().size() <= CKeptCopyRecord::kLongestText)
         record.path = m_copies->Target();
-    int error = CopyFile(m_targetFd, 0, fd, static_cast<off_t>(record.Length()), m_oldSize, &record.keptCrc);
+    // The old content is read to its real end, whatever size was seen.
+    int error =
+        CopyFile(m_targetFd, 0, fd, static_cast<off_t>(record.Length()), m_oldSize, &record.keptCrc, true);
     if (error == 0)
     {
+        record.keptSize = static_cast<std::uint64_t>(m_oldSize);
         const std::vector<std::uint8_t> head = record.Encode();
         error =
             lseek(fd, 0, SEEK_SET) != 0 ? errno : CFileSystemCalls::WriteAll(fd, head.data(), head.size());

@@ -2,32 +2,34 @@
 // Writes a file so that after a failure the old file is there as it was,
 // and the new one only whole. Where replacing the file by another keeps
 // everything the file was (one name, its owner and group, its permissions,
-// its ACL and extended attributes), the data goes into a temporary file in
-// the target's folder, unnamed where the file system allows it, and Commit
-// syncs it, renames it over the target and syncs the folder: after a crash
-// either the old or the new file is there, never a piece. Otherwise (a
-// second hard link, another user's file, a folder that takes no new file,
-// attributes that cannot be copied, a share that shows none of what the
-// server's file has: ACL, attributes, owner) the data is collected first and
-// Commit writes it into the existing file, after reserving the room it needs
-// and only once the old content is on the disk under a name of its own (a
-// kept copy, see CKeptCopies; for a file on a share, in the local state
-// folder first), which goes once the new content is on the disk: a crash
-// mid-write leaves the file torn but its old content kept, with the sums of
-// the new content's blocks that prove the tear. One such write into a file
-// at a time: another waits for it, and a save that finds its copy taken
-// (by a save on another mount, whose lock it cannot see) fails saying the
-// file may be damaged. A failed write puts the old bytes back; a refused one
-// gives back the room it reserved. A link is followed: the file it names is
-// written and the link stays. A file the user may not write is refused,
-// whoever owns its folder, and one a share shows read-only; so is a name
-// that is no regular file. A new file gets the permissions any new file
-// gets. Whatever goes wrong, no temporary file is left; one a crash left
-// beside the target is removed by the next writer of that target, unless
-// another writer still holds it (or it was touched a moment ago), and every
-// successful Commit removes the kept copies earlier saves of its target
-// left. The calls that change files go through CFileSystemCalls, where
-// tests make them fail.
+// its ACL and extended attributes), and on a share (where a lock may not
+// reach another mount) whatever it keeps, the data goes into a temporary
+// file in the target's folder, unnamed where the file system allows it, and
+// Commit syncs it, renames it over the target and syncs the folder: after a
+// crash either the old or the new file is there, never a piece. Otherwise
+// (a second hard link, another user's file, a folder that takes no new
+// file, attributes that cannot be copied), where the file system lets the
+// file be written into (a read-write open and a cut to its own length,
+// tried before any byte changes; else the rename it is), the data is
+// collected first and Commit writes it into the existing file, after
+// reserving the room it needs and only once the old content is on the disk
+// under a name of its own (a kept copy, see CKeptCopies; for a file on a
+// share, beside it only), which goes once the new content is on the disk:
+// a crash mid-write leaves the file torn but its old content kept, with the
+// sums of the new content's blocks that prove the tear. One such write into
+// a file at a time: another waits for it, and a save that finds its copy
+// taken (by a save on another mount, whose lock it cannot see) fails saying
+// the file may be damaged. A failed write puts the old bytes back; a
+// refused one gives back the room it reserved. A link is followed: the file
+// it names is written and the link stays. A file the user may not write is
+// refused, whoever owns its folder, and one a share shows read-only; so is
+// a name that is no regular file. A new file gets the permissions any new
+// file gets. Whatever goes wrong, no temporary file is left; one a crash
+// left beside the target is removed by the next writer of that target,
+// unless another writer still holds it (or it was touched a moment ago),
+// and every successful Commit removes the kept copies earlier saves of its
+// target left. The calls that change files go through CFileSystemCalls,
+// where // tests make them fail.
 
 #include "streams/KeptCopies.h"
 #include "streams/SiblingName.h"
@@ -80,7 +82,12 @@ public:
 
 private:
     int MakeTemporary();
-    bool KeepsIdentity(const struct stat& old);
+    /// Whether a new file renamed over the target keeps what the target
+    /// was; wholenessFirst: it is renamed over it anyway, and gets what it
+    /// can keep.
+    bool KeepsIdentity(const struct stat& old, bool wholenessFirst);
+    /// 0 where the target can be written into, else why not (errno).
+    int RefusesInPlace(off_t size) const;
     bool CopyAttributes();
     void MakeStaging();
     void SumBlocks(std::span<const std::uint8_t> bytes);
@@ -129,11 +136,12 @@ private:
     off_t m_oldSize = 0;
     mode_t m_oldMode = 0;
     gid_t m_oldGroup = 0;
-    int m_readError = 0;     ///< why the old content cannot be read, 0 if it can
-    std::string m_copyPlace; ///< where the copy was to go last
-    std::string m_keptCopy;  ///< the old content while it is overwritten
-    int m_keptFd = -1;       ///< held (flock) until the copy is removed
-    off_t m_keptOffset = 0;  ///< where the old bytes start in it
+    int m_readError = 0;      ///< why the old content cannot be read, 0 if it can
+    int m_inPlaceRefused = 0; ///< why the target cannot be written into, 0 if it can
+    std::string m_copyPlace;  ///< where the copy was to go last
+    std::string m_keptCopy;   ///< the old content while it is overwritten
+    int m_keptFd = -1;        ///< held (flock) until the copy is removed
+    off_t m_keptOffset = 0;   ///< where the old bytes start in it
     bool m_inPlace = false;
     bool m_committed = false;
 };

@@ -40,8 +40,8 @@ std::string PathTag(const std::string& path)
     return text;
 }
 
-// One copy found by name, opened (never through a link) and not held by
-// the save that made it; fd is -1 where there was none such.
+// One copy found by name, opened (never through a link); fd is -1 where
+// there was none such. held: the save that made it still holds it.
 struct SCandidate
 {
     std::string path;
@@ -51,20 +51,26 @@ struct SCandidate
     };
     std::optional<CKeptCopyRecord> record;
     bool inStateFolder = false;
+    bool held = false;
 };
 
 // Opens a copy for a look at it, shared with other lookers; a save that
-// still holds it (it is live) keeps it to itself.
-int OpenUnheld(int dirFd, const char* name, struct stat& info)
+// still holds it (it is live) keeps it to itself: such a copy is opened
+// only to be read, and only where held is given (then set).
+int OpenUnheld(int dirFd, const char* name, struct stat& info, bool* held = nullptr)
 {
     const int fd = openat(dirFd, name, kLookFlags);
     if (fd < 0)
         return -1;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_SH | LOCK_NB) != 0)
+    const bool found = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool busy = found && flock(fd, LOCK_SH | LOCK_NB) != 0;
+    if (!found || (busy && (held == nullptr || errno != EWOULDBLOCK)))
     {
         close(fd);
         return -1;
     }
+    if (held != nullptr)
+        *held = busy;
     return fd;
 }
 
@@ -82,7 +88,7 @@ void Collect(const CSiblingName& names, bool inStateFolder, std::vector<SCandida
         SCandidate copy;
         copy.path = folder + "/" + entry->d_name;
         copy.inStateFolder = inStateFolder;
-        copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info);
+        copy.fd = OpenUnheld(dirfd(dir), entry->d_name, copy.info, &copy.held);
         if (copy.fd < 0)
             continue;
         copy.record = CKeptCopyRecord::Read(copy.fd);
@@ -114,7 +120,7 @@ void CloseAll(std::vector<SCandidate>& copies)
 // exclusive hold first, so a save that has just made it keeps it.
 void RemoveUnheld(SCandidate& copy)
 {
-    if (copy.fd < 0 || flock(copy.fd, LOCK_EX | LOCK_NB) != 0)
+    if (copy.fd < 0 || copy.held || flock(copy.fd, LOCK_EX | LOCK_NB) != 0)
         return;
     CKeptCopies::Remove(copy.path, &copy.fd);
 }
@@ -182,6 +188,16 @@ std::vector<CKeptCopy> CKeptCopies::Find(bool* running) const
         if (!Whole(copy) || record->name != name || (copy.inStateFolder && record->path != m_target) ||
             (inodes && record->inode != file.st_ino))
             continue;
+        if (copy.held)
+        {
+            // Its save still runs: the file is whole only while it holds
+            // exactly the old bytes, before that save writes. The copy
+            // stays the save's own: neither offered nor removed.
+            if (running != nullptr && !*running && MadeByAWriter(copy, file) &&
+                CTearCheck::Judge(fileFd, copy.fd, *record) != CTearCheck::NVerdict::Old)
+                *running = true;
+            continue;
+        }
         const bool live = MayBeLive(copy);
         if (live && running == nullptr)
             continue;
@@ -194,8 +210,7 @@ std::vector<CKeptCopy> CKeptCopies::Find(bool* running) const
         else if (verdict == CTearCheck::NVerdict::Old || verdict == CTearCheck::NVerdict::New)
             RemoveUnheld(copy);
         else if ((verdict == CTearCheck::NVerdict::Torn || verdict == CTearCheck::NVerdict::Unproven) &&
-                 record->keptSize <= static_cast<std::uint64_t>(file.st_size) && writable &&
-                 MadeByAWriter(copy, file))
+                 writable && MadeByAWriter(copy, file))
             offered.emplace_back(copy.path, copy.info, *record, m_target, file,
                                  verdict == CTearCheck::NVerdict::Torn);
     }
@@ -221,7 +236,7 @@ void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
     // (an empty one keeps nothing: emptied where its maker alone may
     // remove it, as in a sticky folder)
     for (SCandidate& copy : copies)
-        if ((copy.record ? ofTarget(copy) : copy.info.st_size == 0) && !MayBeLive(copy))
+        if (!copy.held && (copy.record ? ofTarget(copy) : copy.info.st_size == 0) && !MayBeLive(copy))
             RemoveUnheld(copy);
     CloseAll(copies);
 

@@ -10,7 +10,9 @@
 // writer names its own, in the state folder as
 // "<name>.<hash of the path>.XXXXXX.tlsave". Its record (CKeptCopyRecord)
 // ties it to one file and one save. The save that made a copy holds a lock
-// on it until it removes it: nothing else touches a copy so held.
+// on it until it removes it: nothing else changes or removes a copy so
+// held, and an open reads it only to tell whether that save has begun to
+// write into the file.
 //
 // A copy is of no more use (stale) when its file holds exactly the copy's
 // bytes or those its save wrote, or when a later save of that very file
@@ -55,8 +57,8 @@ public:
     /// those its bytes prove torn by their save, and copies without blocks
     /// (of the version before) that are not stale, which say so
     /// (CKeptCopy::IsProven). Stale copies of it go on the way. running, if
-    /// given, tells whether the file is torn by a save that may still run
-    /// (its copy is too young to tell, on a share).
+    /// given, tells whether a save into the file may still run and has
+    /// written into it: its copy is held, or on a share too young to tell.
     std::vector<CKeptCopy> Find(bool* running = nullptr) const;
     /// After a successful save of the target, whose inode was inode before
     /// it (inodes: whether its file system keeps inode numbers): removes

@@ -78,8 +78,6 @@ int CKeptCopy::ReadContent(std::vector<std::uint8_t>& content) const
     else if (!SameFile(now, m_copy) || !record || *record != m_record ||
              static_cast<std::uint64_t>(now.st_size) != m_record.Length() + m_record.keptSize)
         error = ESTALE;
-    else if (m_record.keptSize > static_cast<std::uint64_t>(m_file.st_size))
-        error = ESTALE; // more than the torn file: planted, not kept
     else
     {
         try

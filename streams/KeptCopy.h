@@ -39,10 +39,9 @@ public:
     bool IsProven() const { return m_proven; }
 
     /// The kept bytes, read from the copy as it was found and checked
-    /// against its record; never more than the file as found holds, which
-    /// is all a cut-off save's copy can keep. 0, or the errno value (ESTALE:
-    /// the copy is no longer what was found, or does not hold what its
-    /// record says).
+    /// against its record. 0, or the errno value (ESTALE: the copy is no
+    /// longer what was found, or does not hold what its record says;
+    /// ENOMEM: more than memory takes).
     int ReadContent(std::vector<std::uint8_t>& content) const;
     /// Makes content (ReadContent's) the file's content and then removes
     /// the copy. 0, or the errno value (ESTALE: the file is no longer the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unistd.h>
 
 namespace StreamIO
 {
@@ -36,7 +37,16 @@ CSiblingName::CSiblingName(std::string folder, const std::string& name, std::str
 
 std::string CSiblingName::New() const
 {
+    // A forked process would draw the names its parent draws: two saves
+    // would then take one name through two mounts of a share, where an
+    // exclusive create may not be exclusive.
     thread_local std::mt19937 engine{std::random_device{}()};
+    thread_local pid_t seededIn = getpid();
+    if (const pid_t now = getpid(); now != seededIn)
+    {
+        engine.seed(std::random_device{}());
+        seededIn = now;
+    }
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(kRandomChars) - 2);
     std::string random(kRandomLength, 'x');
     for (char& c : random)

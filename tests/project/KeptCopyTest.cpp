@@ -474,7 +474,9 @@ TEST_F(KeptCopyTest, APutBackThatCannotBeDoneChangesNothingAndNamesTheCopy)
         std::wstring cause;
         std::wstring outcome;
     };
-    const std::wstring unchanged = L"The file was not changed. The copy is still kept here:\n";
+    const std::wstring unchanged =
+        L"The file was not changed. Opening the project again asks once more; until then the copy is kept "
+        L"here (it does not open as a project):\n";
     const SCase cases[] = {
         {"the file replaced by a link to its other name",
          [this]
@@ -498,7 +500,8 @@ TEST_F(KeptCopyTest, APutBackThatCannotBeDoneChangesNothingAndNamesTheCopy)
          {},
          {.write = EIO},
          L"(error 1117)\nInput/output error",
-         L"The file was changed and may be damaged. The copy is still kept here:\n"},
+         L"The file was changed and may be damaged. Opening the project again asks once more; until then "
+         L"the copy is kept here (it does not open as a project):\n"},
     };
     for (const SCase& c : cases)
     {
@@ -640,8 +643,10 @@ TEST(KeptCopyMessage, AFailedSaveThatKeptTheOldProjectSaysWhere)
     EXPECT_EQ(CTerrionDoc::SaveFailureText(L"/data/p.vnr", failure, S_IFREG), plain);
     failure.SetKeptCopy(L"/data/.p.vnr.Ab12Cd.tlkeep");
     EXPECT_EQ(CTerrionDoc::SaveFailureText(L"/data/p.vnr", failure, S_IFREG),
-              plain + L"\n\nThe file may be damaged. The project as it was before this save is kept here:\n"
-                      L"/data/.p.vnr.Ab12Cd.tlkeep");
+              plain +
+                  L"\n\nThe file may be damaged. To get back the project as it was before this save, open "
+                  L"the project again: the program offers to put it back. Until then its bytes are kept here "
+                  L"(this copy does not open as a project):\n/data/.p.vnr.Ab12Cd.tlkeep");
 }
 
 // The real road of that message: the disk fails in the middle of the write
@@ -671,8 +676,10 @@ TEST_F(KeptCopyTest, ASaveThatCannotWriteTheOldBytesBackNamesTheCopy)
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ui.errors,
               std::vector<std::wstring>{L"The project could not be saved to this file:\n" + target.wstring() +
-                                        L" (error 1117)\nInput/output error\n\nThe file may be damaged. The "
-                                        L"project as it was before this save is kept here:\n" +
+                                        L" (error 1117)\nInput/output error\n\nThe file may be damaged. To "
+                                        L"get back the project as it was before this save, open the project "
+                                        L"again: the program offers to put it back. Until then its bytes are "
+                                        L"kept here (this copy does not open as a project):\n" +
                                         copies[0].wstring()});
 
     const std::wstring question = Question(copies[0]);
@@ -682,6 +689,166 @@ TEST_F(KeptCopyTest, ASaveThatCannotWriteTheOldBytesBackNamesTheCopy)
     ASSERT_TRUE(doc.Open(target.wstring(), false));
     EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
     EXPECT_EQ(ReadFile(link), oldBytes);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{});
+}
+
+// The file system calls of a save whose disk gives up on the file's first
+// sync (EIO), after its writes, and which is then cut off while it writes
+// the old bytes back: writesBack of those writes are made, and the process
+// ends at the next one, as a power cut or a kill ends it.
+class CCutWriteBack : public StreamIO::CFileSystemCalls
+{
+public:
+    CCutWriteBack(ino_t inode, int writesBack) : m_inode(inode), m_writesBack(writesBack) {}
+    int Sync(int fd) const override
+    {
+        if (m_failed || !IsTheFile(fd))
+            return StreamIO::CFileSystemCalls::Sync(fd);
+        m_failed = true;
+        errno = EIO;
+        return -1;
+    }
+    ssize_t Write(int fd, const void* data, std::size_t size) const override
+    {
+        if (m_failed && IsTheFile(fd) && m_writesBack-- == 0)
+            _exit(0);
+        return StreamIO::CFileSystemCalls::Write(fd, data, size);
+    }
+
+private:
+    bool IsTheFile(int fd) const
+    {
+        struct stat info
+        {
+        };
+        return fstat(fd, &info) == 0 && info.st_ino == m_inode;
+    }
+
+    ino_t m_inode;
+    mutable int m_writesBack;
+    mutable bool m_failed = false;
+};
+
+// A save that shrinks the project cuts the file to its new length; the
+// sync fails, and the save, writing the old bytes back, grows the file
+// again and is cut off there: a file between the two lengths, which does
+// not read. The open asks, and Yes gives back exactly the old bytes.
+TEST_F(KeptCopyTest, AShrinkingSaveCutOffWhileItWritesTheOldBytesBackIsAskedAbout)
+{
+    oldBytes = newBytes;
+    WriteFile(target, oldBytes);
+    CTerrionDoc smaller;
+    MakeReproducible(smaller);
+    smaller.AddSeries({ObjectA()}, false);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const CCutWriteBack cut(StatOf(target).st_ino, 1);
+        StreamIO::CFileSystemCalls::Use(&cut);
+        smaller.SaveFile(target.wstring());
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was not cut off";
+    torn = ReadFile(target);
+    ASSERT_EQ(torn.size(), 64u * 1024) << "not the shrunk file grown again by a write of the old bytes";
+    const std::vector<fs::path> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+
+    const std::wstring question = Question(copies[0]);
+    ui.answers = {CDocumentUi::AnswerYes};
+    ASSERT_TRUE(doc.Open(target.wstring(), false));
+    EXPECT_EQ(ui.questions, std::vector<std::wstring>{question});
+    EXPECT_EQ(ui.errors, std::vector<std::wstring>{});
+    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_EQ(ReadFile(link), oldBytes);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{});
+    EXPECT_EQ(doc.GetSeriesCount(), 2);
+}
+
+// A second window or program opens the project while a save into it runs
+// (that save holds its copy locked). Before the save writes into the file,
+// the file is whole and opens; once it has begun, the open says a save may
+// still be running and opens nothing, asks nothing and leaves the copy to
+// the save, which ends as usual.
+TEST_F(KeptCopyTest, AnOpenWhileASaveWritesIntoTheFileSaysItMayStillRun)
+{
+    // At the first and the second write into the file of inode, tells the
+    // test and waits until it says go on.
+    class CPausingCalls : public StreamIO::CFileSystemCalls
+    {
+    public:
+        CPausingCalls(ino_t inode, int tell, int wait) : m_inode(inode), m_tell(tell), m_wait(wait) {}
+        ssize_t Write(int fd, const void* data, std::size_t size) const override
+        {
+            struct stat info
+            {
+            };
+            if (m_pauses < 2 && fstat(fd, &info) == 0 && info.st_ino == m_inode)
+            {
+                ++m_pauses;
+                char go = 0;
+                if (write(m_tell, "w", 1) != 1 || read(m_wait, &go, 1) != 1)
+                    _exit(3); // the test is gone
+            }
+            return StreamIO::CFileSystemCalls::Write(fd, data, size);
+        }
+
+    private:
+        ino_t m_inode;
+        int m_tell;
+        int m_wait;
+        mutable int m_pauses = 0;
+    };
+    int told[2];
+    int goOn[2];
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(told[0]);
+        close(goOn[1]);
+        const CPausingCalls pausing(StatOf(target).st_ino, told[1], goOn[0]);
+        StreamIO::CFileSystemCalls::Use(&pausing);
+        _exit(newer.SaveFile(target.wstring()) ? 1 : 2);
+    }
+    close(told[1]);
+    close(goOn[0]);
+    const std::wstring running =
+        L"This file is being written, it seems: a save into it may still be running, on "
+        L"this computer or another one:\n" +
+        target.wstring() + L"\n\nOpen it again once that save is done.";
+    char signal = 0;
+    for (const bool written : {false, true})
+    {
+        SCOPED_TRACE(written ? "the save has written" : "the save has not written yet");
+        ASSERT_EQ(read(told[0], &signal, 1), 1);
+        ASSERT_EQ(Copies().size(), 1u) << "no copy made before the write";
+        EXPECT_EQ(ReadFile(target) == oldBytes, !written);
+        ui.errors.clear();
+        ui.answers = {CDocumentUi::AnswerYes};
+        EXPECT_EQ(doc.Open(target.wstring(), false), !written);
+        EXPECT_EQ(ui.questions, std::vector<std::wstring>{});
+        EXPECT_EQ(ui.errors, written ? std::vector<std::wstring>{running} : std::vector<std::wstring>{});
+        EXPECT_EQ(doc.GetSeriesCount(), 1) << "the project open before, or the old one";
+        if (written)
+        {
+            ui.errors.clear();
+            EXPECT_FALSE(doc.Open(target.wstring(), true)) << "added to the project";
+            EXPECT_EQ(ui.errors, std::vector<std::wstring>{running});
+            EXPECT_EQ(doc.GetSeriesCount(), 1);
+        }
+        EXPECT_EQ(Copies().size(), 1u);
+        ASSERT_EQ(write(goOn[1], "g", 1), 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the save failed";
+    close(told[0]);
+    close(goOn[1]);
+    EXPECT_EQ(ReadFile(target), newBytes);
     EXPECT_EQ(Copies(), std::vector<fs::path>{});
 }
 

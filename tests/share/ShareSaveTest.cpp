@@ -1,10 +1,11 @@
-// Saving onto a real SMB share: smbd on the loopback address, mounted with
-// smbnetfs (tests/support/smb-share.sh). Such a share refuses to rename or
-// delete a file that is still open, has no fallocate and no extended
-// attributes, shows made-up owners, and answers a listing of attributes
-// with EIO after seconds; a save there must still end with the new bytes
-// whole, the server's file what it was (ACL, attributes, owner), and
-// nothing else in the folder or in the local state folder.
+// Saving onto a real SMB share: smbd on the loopback address, mounted twice
+// with smbnetfs, as two computers would (tests/support/smb-share.sh). Such a
+// share refuses to rename or delete a file that is still open, has no
+// fallocate and no extended attributes, shows made-up owners, and answers a
+// listing of attributes with EIO after seconds; a lock taken through one
+// mount is not seen through the other. A save there must still end with the
+// new bytes whole, the server's file never a mix of two saves seen through
+// either mount, and nothing else in the folder or in the local state folder.
 
 #include "streams/AtomicFileWriter.h"
 #include "streams/KeptCopies.h"
@@ -101,22 +102,28 @@ protected:
     void SetUp() override
     {
         const char* share = std::getenv("TERRION_SHARE_DIR");
+        const char* other = std::getenv("TERRION_SHARE_OTHER_DIR");
         const char* served = std::getenv("TERRION_SHARE_SERVED_DIR");
-        ASSERT_TRUE(share != nullptr && served != nullptr)
+        ASSERT_TRUE(share != nullptr && other != nullptr && served != nullptr)
             << "No SMB share: run through tests/support/smb-share.sh, as CTest does";
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string folder;
         for (const char c : name)
             folder += c == '/' ? '_' : c;
         m_folder = fs::path(share) / folder;
+        m_other = fs::path(other) / folder;
         m_served = fs::path(served) / folder;
         ASSERT_EQ(mkdir(m_served.c_str(), 0777), 0) << std::strerror(errno);
         // A share whose client failed a call of the case before answers
         // nothing for a few seconds; each case starts on one that answers.
         struct stat info;
-        for (int wait = 0; wait < 100 && stat(m_folder.c_str(), &info) != 0; ++wait)
-            usleep(100 * 1000);
-        ASSERT_EQ(stat(m_folder.c_str(), &info), 0) << "The share does not answer: " << std::strerror(errno);
+        for (const fs::path& mounted : {m_folder, m_other})
+        {
+            for (int wait = 0; wait < 100 && stat(mounted.c_str(), &info) != 0; ++wait)
+                usleep(100 * 1000);
+            ASSERT_EQ(stat(mounted.c_str(), &info), 0)
+                << "The share does not answer at " << mounted << ": " << std::strerror(errno);
+        }
         setenv("XDG_STATE_HOME", m_state.Path().c_str(), 1);
     }
 
@@ -128,8 +135,7 @@ protected:
     }
 
     // What is in the case's folder, through the mount and on the server;
-    // the local state folder, where copies of a share's files are kept
-    // while a save writes into them, holds nothing.
+    // the local state folder holds nothing.
     void ExpectOnlyNames(const std::vector<std::string>& names) const
     {
         EXPECT_EQ(NamesIn(m_folder), names) << "through the mount";
@@ -142,6 +148,7 @@ protected:
     }
 
     fs::path m_folder;
+    fs::path m_other; ///< the same folder through the second mount
     fs::path m_served;
     TerrionTest::CTempDir m_state;
 };
@@ -228,58 +235,13 @@ TEST_F(ShareSaveTest, AProjectWithASecondHardLinkIsSavedWhole)
     ExpectOnlyNames({"Site copy.vnr", "Site.vnr"});
 }
 
-// An access ACL as the kernel stores it in system.posix_acl_access: the
-// owner rw-, user nobody rw-, the group rw-, mask rw-, others r--.
-std::string AclGivingNobodyReadWrite()
-{
-    std::string acl;
-    const auto put = [&acl](std::uint32_t value, int bytes)
-    {
-        for (int i = 0; i < bytes; ++i)
-            acl += static_cast<char>(value >> (8 * i));
-    };
-    put(2, 4); // version
-    const std::uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
-                                        {0x02, 6, 65534},
-                                        {0x04, 6, 0xFFFFFFFF},
-                                        {0x10, 6, 0xFFFFFFFF},
-                                        {0x20, 4, 0xFFFFFFFF}};
-    for (const auto& entry : entries)
-    {
-        put(entry[0], 2);
-        put(entry[1], 2);
-        put(entry[2], 4);
-    }
-    return acl;
-}
-
-// Whether the ACL the server keeps for path gives user nobody read and
-// write, as that entry is laid out: tag 2, permissions 6, id 65534.
-bool ServerAclGivesNobodyReadWrite(const fs::path& path)
-{
-    char acl[256];
-    const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
-    const char entry[8] = {2, 0, 6, 0, static_cast<char>(0xFE), static_cast<char>(0xFF), 0, 0};
-    for (ssize_t at = 4; at + 8 <= size; at += 8)
-        if (std::memcmp(acl + at, entry, sizeof entry) == 0)
-            return true;
-    return false;
-}
-
-std::string ServerAttribute(const fs::path& path, const char* name)
-{
-    char value[256];
-    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
-    return size < 0 ? std::string("(none: ") + std::strerror(errno) + ")" : std::string(value, value + size);
-}
-
-// A save over a file on the share writes into the server's file: smbnetfs
-// shows no ACL, no attribute and a made-up owner, so a new file renamed
-// over it would drop all three unseen. The server's file keeps its inode,
-// its ACL entry for a colleague, a user attribute and its owner (another
-// server account), whether the share's client made it or the server's own
-// programs did; it holds the new project, grown or shrunk, and no copy is
-// left, locally or on the share.
+// A save over a file on the share renames a new file over the server's:
+// written into, the file would be torn by a cut where no other mount, user
+// or computer sees its way back, and two mounts could write into it at
+// once. The server's file, whose ACL entry for a colleague, user attribute
+// and owner (another server account) smbnetfs does not show, is replaced by
+// a whole new one holding the new project, grown or shrunk, and no copy is
+// made, locally or on the share.
 struct SOverServerFile
 {
     const char* name;
@@ -291,25 +253,20 @@ void PrintTo(const SOverServerFile& save, std::ostream* out)
     *out << save.name;
 }
 
-class ShareInPlaceTest : public ShareSaveTest, public ::testing::WithParamInterface<SOverServerFile>
+class ShareReplaceTest : public ShareSaveTest, public ::testing::WithParamInterface<SOverServerFile>
 {
 };
 
-TEST_P(ShareInPlaceTest, ASaveKeepsTheServersAclAttributesAndOwner)
+TEST_P(ShareReplaceTest, ASaveReplacesTheServersFileWhole)
 {
     const fs::path served = m_served / "Area.vnr";
     PutBytes(served, Pattern(600 * 1024, 70));
     ASSERT_EQ(chmod(served.c_str(), 0664), 0) << std::strerror(errno);
-    const std::string acl = AclGivingNobodyReadWrite();
-    ASSERT_EQ(setxattr(served.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
-        << "the server's folder keeps no ACL: " << std::strerror(errno);
     ASSERT_EQ(setxattr(served.c_str(), "user.origin", "survey team", 11, 0), 0) << std::strerror(errno);
     ASSERT_EQ(chown(served.c_str(), 65534, 65534), 0) << std::strerror(errno);
-    struct stat before;
-    ASSERT_EQ(stat(served.c_str(), &before), 0) << std::strerror(errno);
 
     const TBytes project = Pattern(GetParam().newSize, 71);
-    bool inPlace = false;
+    bool inPlace = true;
     EXPECT_EQ(TerrionTest::OsErrorOf(
                   [&]
                   {
@@ -319,19 +276,13 @@ TEST_P(ShareInPlaceTest, ASaveKeepsTheServersAclAttributesAndOwner)
                       writer.Commit();
                   }),
               0);
-    EXPECT_TRUE(inPlace);
+    EXPECT_FALSE(inPlace);
     EXPECT_EQ(ReadBytes(served), project);
-    struct stat after;
-    ASSERT_EQ(stat(served.c_str(), &after), 0) << std::strerror(errno);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the server's file was replaced";
-    EXPECT_EQ(after.st_uid, 65534u);
-    EXPECT_EQ(after.st_gid, 65534u);
-    EXPECT_TRUE(ServerAclGivesNobodyReadWrite(served)) << "the colleague's ACL entry is gone";
-    EXPECT_EQ(ServerAttribute(served, "user.origin"), "survey team");
+    EXPECT_EQ(ReadBytes(m_other / "Area.vnr"), project);
     ExpectOnlyNames({"Area.vnr"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, ShareInPlaceTest,
+INSTANTIATE_TEST_SUITE_P(Saves, ShareReplaceTest,
                          ::testing::Values(SOverServerFile{"Grown", 900 * 1024},
                                            SOverServerFile{"Shrunk", 200 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -339,9 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Saves, ShareInPlaceTest,
 // A file made read-only through the share (its DOS read-only flag: the
 // share shows it 0544) is refused with words, as a local one is, and left
 // as it was. One the server keeps 0444 but shows writable (its user here is
-// the server's root) is written into, and stays 0444 on the server, where a
-// new file renamed over it came out 0744.
-TEST_F(ShareSaveTest, AFileTheShareShowsReadOnlyIsRefusedAndTheServersModeStays)
+// the server's root) is saved.
+TEST_F(ShareSaveTest, AFileTheShareShowsReadOnlyIsRefused)
 {
     const TBytes old = Pattern(50 * 1024, 80);
     PutBytes(m_folder / "Archive.vnr", old);
@@ -357,72 +307,225 @@ TEST_F(ShareSaveTest, AFileTheShareShowsReadOnlyIsRefusedAndTheServersModeStays)
     const TBytes project = Pattern(70 * 1024, 82);
     EXPECT_EQ(Save(m_folder / "Kept.vnr", project), 0);
     EXPECT_EQ(ReadBytes(m_served / "Kept.vnr"), project);
-    struct stat served;
-    ASSERT_EQ(stat((m_served / "Kept.vnr").c_str(), &served), 0) << std::strerror(errno);
-    EXPECT_EQ(served.st_mode & 07777, 0444u);
     ExpectOnlyNames({"Archive.vnr", "Kept.vnr"});
 }
 
 // A lock taken through one mount of a share is not seen through another: a
 // copy on the share that no lock holds may still be a running save's, there,
-// for as long as a save can last. Such a copy of a torn file is not offered
-// (the open hears that a save may still be running) and a save of the file
-// does not remove it; once older, it is offered as any other.
+// for as long as a save can last. Such a copy of a torn file (as a save
+// that wrote into it left them: made here on the local disk, where a file
+// with a second hard link is written into, and put on the share) is not
+// offered (the open hears that a save may still be running) and a save of
+// the file does not remove it; once older, it is offered as any other.
 TEST_F(ShareSaveTest, AYoungCopyOnTheShareIsARunningSavesAndStays)
 {
     // No state folder can be made: the copy goes beside the file.
     setenv("XDG_STATE_HOME", "/dev/null/state", 1);
+    const TerrionTest::CTempDir local;
     const fs::path project = m_folder / "Grid.vnr";
     const TBytes old = Pattern(300 * 1024, 90);
     const TBytes fresh = Pattern(300 * 1024, 91);
-    const auto copiesBeside = [&]
+    const auto copiesIn = [](const fs::path& folder)
     {
         std::vector<std::string> copies;
-        for (const std::string& name : NamesIn(m_served))
+        for (const std::string& name : NamesIn(folder))
             if (name.ends_with(".tlkeep"))
                 copies.push_back(name);
         return copies;
     };
-    // A save into the file ended at one call after another, as another
-    // mount's save that holds the file mid-write, until it is torn.
-    bool torn = false;
-    for (int stopAt = 1; !torn && stopAt < 200; ++stopAt)
+    // A save into the file ended at one call after another, until it is torn.
+    const fs::path torn = local.Path() / "Grid.vnr";
+    bool isTorn = false;
+    for (int stopAt = 1; !isTorn && stopAt < 200; ++stopAt)
     {
-        for (const std::string& name : NamesIn(m_served))
-            fs::remove(m_served / name);
-        PutBytes(m_served / "Grid.vnr", old);
+        for (const std::string& name : NamesIn(local.Path()))
+            fs::remove(local.Path() / name);
+        PutBytes(torn, old);
+        ASSERT_EQ(link(torn.c_str(), (local.Path() / "Grid 2.vnr").c_str()), 0) << std::strerror(errno);
         const pid_t child = fork();
         if (child == 0)
         {
             const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0);
-            _exit(CAtomicFileWriter::WriteFile(Wide(project), fresh) == 0 ? 1 : 2);
+            _exit(CAtomicFileWriter::WriteFile(Wide(torn), fresh) == 0 ? 1 : 2);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save ended unbroken at " << stopAt;
-        const TBytes now = ReadBytes(m_served / "Grid.vnr");
-        torn = now != old && now != fresh && copiesBeside().size() == 1;
+        const TBytes now = ReadBytes(torn);
+        isTorn = now != old && now != fresh && copiesIn(local.Path()).size() == 1;
     }
-    ASSERT_TRUE(torn);
-    const std::vector<std::string> copies = copiesBeside();
+    ASSERT_TRUE(isTorn);
+    const std::vector<std::string> copies = copiesIn(local.Path());
+    PutBytes(m_served / "Grid.vnr", ReadBytes(torn));
+    PutBytes(m_served / copies.at(0), ReadBytes(local.Path() / copies.at(0)));
+
     const StreamIO::CKeptCopies kept(StreamIO::CKeptCopies::Canonical(project.string()));
     bool running = false;
     EXPECT_TRUE(kept.Find(&running).empty()) << "a running save's copy offered";
     EXPECT_TRUE(running);
-    EXPECT_EQ(copiesBeside(), copies);
+    EXPECT_EQ(copiesIn(m_served), copies);
 
-    // Aged past what a save can last: a cut-off save's, offered.
+    // Aged past what a save can last: a cut-off save's, offered, and seen
+    // through the other mount too.
     const fs::path copy = m_served / copies.at(0);
     const struct timespec hourAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), hourAgo, 0), 0);
     EXPECT_EQ(kept.Find(&running).size(), 1u);
     EXPECT_FALSE(running);
+    const StreamIO::CKeptCopies keptOther(StreamIO::CKeptCopies::Canonical((m_other / "Grid.vnr").string()));
+    EXPECT_EQ(keptOther.Find(&running).size(), 1u) << "not offered through the other mount";
 
     // Young again: another save of the file leaves it.
     const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
     ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), now, 0), 0);
     EXPECT_EQ(Save(project, Pattern(100 * 1024, 92)), 0);
-    EXPECT_EQ(copiesBeside(), copies) << "another mount's save removed a running save's copy";
+    EXPECT_EQ(copiesIn(m_served), copies) << "another mount's save removed a running save's copy";
+}
+
+// A save through one mount ended at one call after another, as a killed
+// program or a lost connection ends it: through the other mount the file
+// is always the old project or the new one, whole, with nothing on offer;
+// a save through the other mount then succeeds, and once the ended save's
+// temporary file is older than a save can last, it removes that too.
+TEST_F(ShareSaveTest, ASaveEndedAnywhereLeavesTheFileWholeThroughTheOtherMount)
+{
+    const TBytes old = Pattern(400 * 1024, 100);
+    const TBytes fresh = Pattern(500 * 1024, 101);
+    int calls = 0;
+    for (int stopAt = 1; calls == 0; ++stopAt)
+    {
+        SCOPED_TRACE("ended at call " + std::to_string(stopAt));
+        for (const std::string& name : NamesIn(m_served))
+            fs::remove(m_served / name);
+        PutBytes(m_served / "Line.vnr", old);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, 0);
+            _exit(Save(m_folder / "Line.vnr", fresh) == 0 ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 1)
+            calls = stopAt; // the save ran to its end
+        const TBytes seen = ReadBytes(m_other / "Line.vnr");
+        EXPECT_TRUE(seen == old || seen == fresh)
+            << "a mix of " << seen.size() << " bytes; on the server "
+            << ReadBytes(m_served / "Line.vnr").size() << ", again " << ReadBytes(m_other / "Line.vnr").size()
+            << " " << std::strerror(errno);
+        bool running = false;
+        const StreamIO::CKeptCopies kept(StreamIO::CKeptCopies::Canonical((m_other / "Line.vnr").string()));
+        EXPECT_TRUE(kept.Find(&running).empty());
+        EXPECT_FALSE(running);
+        const TBytes next = Pattern(300 * 1024, 102);
+        EXPECT_EQ(Save(m_other / "Line.vnr", next), 0);
+        EXPECT_EQ(ReadBytes(m_served / "Line.vnr"), next);
+        TerrionTest::CCrashLeftovers::Age(m_other);
+        EXPECT_EQ(Save(m_other / "Line.vnr", next), 0);
+        ExpectOnlyNames({"Line.vnr"});
+        ASSERT_LT(stopAt, 200) << "the save never ran to its end";
+    }
+}
+
+// Another client shrank the project a moment ago: this mount may still
+// hold its old size. A save through it ends whole, with nothing left.
+TEST_F(ShareSaveTest, ASaveRightAfterAnotherClientShrankTheFileEndsWhole)
+{
+    PutBytes(m_served / "Depth.vnr", Pattern(900 * 1024, 140));
+    struct stat seen;
+    ASSERT_EQ(stat((m_other / "Depth.vnr").c_str(), &seen), 0) << std::strerror(errno);
+    ASSERT_EQ(ReadBytes(m_other / "Depth.vnr").size(), 900u * 1024);
+    PutBytes(m_folder / "Depth.vnr", Pattern(100 * 1024, 141));
+    const TBytes project = Pattern(500 * 1024, 142);
+    EXPECT_EQ(Save(m_other / "Depth.vnr", project), 0);
+    EXPECT_EQ(ReadBytes(m_served / "Depth.vnr"), project);
+    ExpectOnlyNames({"Depth.vnr"});
+}
+
+// Two computers save one project at the same moment, through two mounts
+// whose locks do not reach each other: the file ends as one whole project,
+// the last one renamed, and a save that reports success left its bytes whole
+// at the moment it ended.
+TEST_F(ShareSaveTest, TwoMountsSavingAtOnceLeaveOneWholeProject)
+{
+    const TBytes old = Pattern(1024 * 1024, 110);
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        PutBytes(m_served / "Plan.vnr", old);
+        const TBytes mine = Pattern(3 * 1024 * 1024 + round * 4096, 111);
+        const TBytes theirs = Pattern(2 * 1024 * 1024 + round * 8192, 112);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> savers;
+        for (const auto& [path, bytes] :
+             {std::pair{m_folder / "Plan.vnr", &mine}, {m_other / "Plan.vnr", &theirs}})
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                close(go[1]);
+                char start = 0;
+                const bool started = read(go[0], &start, 1) == 0;
+                _exit(started && Save(path, *bytes) == 0 ? 0 : 1);
+            }
+            savers.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]); // both start now
+        int succeeded = 0;
+        for (const pid_t saver : savers)
+        {
+            int status = 0;
+            ASSERT_EQ(waitpid(saver, &status, 0), saver);
+            succeeded += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+        }
+        const TBytes now = ReadBytes(m_served / "Plan.vnr");
+        EXPECT_TRUE(now == mine || now == theirs || (succeeded == 0 && now == old))
+            << "a mix of " << now.size() << " bytes after " << succeeded << " successes";
+        EXPECT_GT(succeeded, 0);
+        EXPECT_EQ(ReadBytes(m_other / "Plan.vnr"), now);
+        TerrionTest::CCrashLeftovers::Age(m_other);
+        EXPECT_EQ(Save(m_folder / "Plan.vnr", old), 0);
+        ExpectOnlyNames({"Plan.vnr"});
+    }
+}
+
+// A share opened the GNOME way (GIO's SMB backend seen through gvfsd-fuse)
+// takes no read-write open of a file, no unnamed file and no cut, while it
+// reads, writes a new file and renames it over an old one: a project there
+// is saved over, grown and shrunk, and another one Saved As over it, with
+// nothing left beside them.
+TEST_F(ShareSaveTest, AProjectOnAShareOpenedTheGnomeWayIsSavedOver)
+{
+    const char* gio = std::getenv("TERRION_SHARE_GIO_DIR");
+    ASSERT_NE(gio, nullptr) << "No GIO mount: run through tests/support/smb-share.sh, as CTest does";
+    const fs::path folder = fs::path(gio) / m_served.filename();
+    PutBytes(m_served / "Field.vnr", Pattern(300 * 1024, 120));
+    PutBytes(m_served / "Field 2.vnr", Pattern(10 * 1024, 121));
+    struct stat info;
+    for (int wait = 0; wait < 50 && stat((folder / "Field.vnr").c_str(), &info) != 0; ++wait)
+        usleep(100 * 1000);
+    const int fd = open((folder / "Field.vnr").c_str(), O_RDWR | O_CLOEXEC);
+    const int refusal = errno;
+    if (fd >= 0)
+        close(fd);
+    ASSERT_LT(fd, 0) << "this GIO mount takes a read-write open: the case tests nothing";
+    ASSERT_EQ(refusal, EOPNOTSUPP) << std::strerror(refusal);
+
+    for (const std::size_t size : {600 * 1024, 50 * 1024})
+    {
+        SCOPED_TRACE(size);
+        const TBytes project = Pattern(size, static_cast<std::uint8_t>(122 + size % 7));
+        EXPECT_EQ(Save(folder / "Field.vnr", project), 0);
+        EXPECT_EQ(ReadBytes(m_served / "Field.vnr"), project);
+        ExpectOnlyNames({"Field 2.vnr", "Field.vnr"});
+    }
+    const TBytes savedAs = Pattern(80 * 1024, 130);
+    EXPECT_EQ(Save(folder / "Field 2.vnr", savedAs), 0);
+    EXPECT_EQ(ReadBytes(m_served / "Field 2.vnr"), savedAs);
+    ExpectOnlyNames({"Field 2.vnr", "Field.vnr"});
 }
 
 struct SExport

@@ -448,6 +448,82 @@ TEST_F(AtomicFileWriterTest, SavingKeepsWhatTheFileWas)
     }
 }
 
+// Writing into a file is tried before any byte changes: a file system that
+// takes no read-write open of an existing file (a share through GNOME's
+// gvfs) or refuses every cut, even to the file's own length (FAT through
+// FUSE), gets a new file renamed over the old one, even where writing into
+// it was wanted (a second hard link); where the folder takes no new file
+// either, the save fails saying why, with the file as it was and no copy.
+TEST_F(AtomicFileWriterTest, WritingIntoAFileIsTriedBeforeTheRoadIsChosen)
+{
+    struct SCase
+    {
+        const char* what;
+        bool secondLink;
+        CFailingFileSystemCalls::SFailures failures;
+        int refusal; ///< errno of the failed save, 0 for a save
+    };
+    const std::string caseFolder = (m_dir / "case").string();
+    const CFailingFileSystemCalls::SFailures gvfs = {
+        .truncate = EOPNOTSUPP, .link = EOPNOTSUPP, .unnamed = EOPNOTSUPP, .intoExisting = EOPNOTSUPP};
+    CFailingFileSystemCalls::SFailures gvfsNoNewFile = gvfs;
+    gvfsNoNewFile.create = EACCES;
+    gvfsNoNewFile.createIn = caseFolder.c_str();
+    const SCase cases[] = {
+        {"no cut, a second hard link", true, {.truncate = EPERM}, 0},
+        {"no read-write open, one link", false, gvfs, 0},
+        {"no read-write open, a second hard link", true, gvfs, 0},
+        {"no cut, no new file",
+         false,
+         {.create = EACCES, .truncate = EPERM, .createIn = caseFolder.c_str()},
+         EPERM},
+        {"no read-write open, no new file", false, gvfsNoNewFile, EOPNOTSUPP},
+    };
+    const std::string old = "old content, longer than the new";
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = m_dir / "case";
+        fs::create_directory(folder);
+        const fs::path target = folder / "run.vnr";
+        WriteText(target, old);
+        if (c.secondLink)
+        {
+            ASSERT_EQ(link(target.c_str(), (folder / "run 2.vnr").c_str()), 0) << std::strerror(errno);
+        }
+        const std::vector<std::string> names = NamesIn(folder);
+        bool inPlace = true;
+        int refusal = 0;
+        bool copyNamed = false;
+        {
+            const CFailingFileSystemCalls failing(c.failures);
+            try
+            {
+                CAtomicFileWriter writer(target.wstring());
+                inPlace = writer.WritesInPlace();
+                writer.Write(kNew);
+                writer.Commit();
+            }
+            catch (const StreamIO::CFileException& e)
+            {
+                refusal = e.GetSystemError();
+                copyNamed = !e.GetKeptCopy().empty() || e.IsCopyNotKept();
+            }
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_FALSE(copyNamed);
+        EXPECT_EQ(ReadText(target), c.refusal == 0 ? std::string("new\0\xFF", 5) : old);
+        EXPECT_TRUE(c.refusal != 0 || !inPlace);
+        if (c.secondLink)
+        {
+            EXPECT_EQ(ReadText(folder / "run 2.vnr"), old) << "the other name keeps the old file, whole";
+        }
+        EXPECT_EQ(NamesIn(folder), names);
+        EXPECT_EQ(StateNames(), std::vector<std::string>{});
+        fs::remove_all(folder);
+    }
+}
+
 // A chmod that leaves other permission bits than it was asked for shows a
 // file system that makes modes up (a share drawing them from DOS flags,
 // where the temporary file's dot name adds o+x) or drops one (setgid for a
@@ -980,12 +1056,13 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
             std::wstring named;
             int calls = 0;
             int osError = 0;
+            bool inPlace = true;
             {
                 const TerrionTest::CStoppingFileSystemCalls stopping(stopAt, EIO, true, staysBroken);
                 try
                 {
                     CAtomicFileWriter writer(target.wstring());
-                    ASSERT_TRUE(writer.WritesInPlace());
+                    inPlace = writer.WritesInPlace();
                     writer.Write(fresh);
                     writer.Commit();
                 }
@@ -995,6 +1072,17 @@ TEST_F(AtomicFileWriterTest, AFailedWriteInPlacePutsTheOldBytesBackOrNamesTheirC
                     osError = e.GetOsError();
                 }
                 calls = stopping.Calls();
+            }
+            if (!inPlace)
+            {
+                // The cut tried before any byte changed was refused: a new
+                // file renamed over the old one, or nothing at all.
+                EXPECT_EQ(named, L"");
+                EXPECT_TRUE(ReadText(target) ==
+                            (osError != 0 ? old : std::string(fresh.begin(), fresh.end())));
+                fs::remove(target);
+                ASSERT_EQ(link((m_dir / "other.vnr").c_str(), target.c_str()), 0);
+                continue;
             }
             const std::vector<StreamIO::CKeptCopy> offers = OffersFor(target);
             std::vector<std::wstring> copies;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <sys/mman.h>
@@ -60,17 +61,30 @@ TBytes CopyOf(const TBytes& kept, const TBytes& written, bool blocks = true)
     return out;
 }
 
-int MemoryFile(const TBytes& bytes)
+// With holes, blocks of zeros are left unwritten: holes, which read as
+// zeros, as a cut leaves blocks the file system had not written yet.
+int MemoryFile(const TBytes& bytes, bool holes = false)
 {
     const int fd = memfd_create("tear", MFD_CLOEXEC);
     EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+    {
+        const std::size_t size = std::min(kBlock, bytes.size() - at);
+        if (!holes || std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(at + size),
+                                  [](std::uint8_t b) { return b != 0; }))
+        {
+            EXPECT_EQ(pwrite(fd, bytes.data() + at, size, static_cast<off_t>(at)),
+                      static_cast<ssize_t>(size));
+        }
+    }
+    EXPECT_EQ(ftruncate(fd, static_cast<off_t>(bytes.size())), 0);
     return fd;
 }
 
-NVerdict Judge(const TBytes& file, const TBytes& copy)
+NVerdict Judge(const TBytes& file, const TBytes& copy, bool holes = false)
 {
-    const int fileFd = MemoryFile(file);
+    const int fileFd = MemoryFile(file, holes);
     const int copyFd = MemoryFile(copy);
     const std::optional<CKeptCopyRecord> record = CKeptCopyRecord::Read(copyFd);
     EXPECT_TRUE(record);
@@ -100,6 +114,13 @@ TBytes Mix(const TBytes& a, std::size_t size, const TBytes& b)
 TBytes Head(const TBytes& bytes, std::size_t size)
 {
     return TBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+// bytes followed by zeros up to size.
+TBytes Zeroed(TBytes bytes, std::size_t size)
+{
+    bytes.resize(size, 0);
+    return bytes;
 }
 
 // Three blocks and a bit of old project; new ones of its layout (a value
@@ -136,7 +157,8 @@ class TearCheckTest : public ::testing::TestWithParam<SCase>
 TEST_P(TearCheckTest, TellsTheSavesTearFromWholeFilesAndOthers)
 {
     const SCase& c = GetParam();
-    EXPECT_EQ(Judge(c.file, CopyOf(kOld, *c.written)), c.verdict);
+    for (const bool holes : {false, true})
+        EXPECT_EQ(Judge(c.file, CopyOf(kOld, *c.written), holes), c.verdict) << (holes ? "holes" : "zeros");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,12 +180,40 @@ INSTANTIATE_TEST_SUITE_P(
         SCase{"SmallerTornAtABlocksEdge", &kSmaller, Mix(kSmaller, kBlock, kOld), NVerdict::Torn},
         SCase{"SmallerAfterTheCut", &kSmaller, kSmaller, NVerdict::New},
         SCase{"SmallerCutShort", &kSmaller, Head(kSmaller, 4500), NVerdict::Other},
+        // cut to the new length, and a power cut before its blocks were on
+        // the disk
+        SCase{"SmallerAtTheNewLengthOfOldBytes", &kSmaller, Head(kOld, kSmaller.size()), NVerdict::Torn},
+        SCase{"SmallerAtTheNewLengthTorn", &kSmaller, Head(Mix(kSmaller, kBlock, kOld), kSmaller.size()),
+              NVerdict::Torn},
+        // a failed save writes the old bytes back, growing the cut file
+        // again by whole blocks, some of them unwritten at a power cut
+        SCase{"SmallerGrownAgainByTheOldBytes", &kSmaller, Head(kOld, 2 * kBlock), NVerdict::Torn},
+        SCase{"SmallerGrownAgainUnwritten", &kSmaller, Zeroed(Mix(kOld, kBlock, kSmaller), 2 * kBlock),
+              NVerdict::Torn},
+        SCase{"SmallerGrownAgainByPartOfABlock", &kSmaller, Head(kOld, 2 * kBlock + 1), NVerdict::Other},
+        SCase{"SmallerGrownAgainWithAForeignBlock", &kSmaller,
+              Mix(Head(kOld, 2 * kBlock), kBlock, Pattern(2 * kBlock, 9)), NVerdict::Other},
         // bigger: the file grows as the save writes past the old end
         SCase{"BiggerNotPastTheOldEnd", &kBigger, Mix(kBigger, 2 * kBlock, kOld), NVerdict::Torn},
         SCase{"BiggerGrownByWholeBlocks", &kBigger, Head(kBigger, 4 * kBlock), NVerdict::Torn},
         SCase{"BiggerGrownByPartOfABlock", &kBigger, Head(kBigger, 4 * kBlock + 100), NVerdict::Other},
         SCase{"BiggerWhole", &kBigger, kBigger, NVerdict::New},
-        SCase{"BiggerWithAForeignBlock", &kBigger, Mix(kBigger, kBlock, kSameLayout), NVerdict::Other}),
+        SCase{"BiggerWithAForeignBlock", &kBigger, Mix(kBigger, kBlock, kSameLayout), NVerdict::Other},
+        // grown first, a power cut before the blocks past the old end were
+        // written: they read as zeros, at any length a save leaves
+        SCase{"BiggerUnwrittenPastTheOldEnd", &kBigger, Zeroed(Mix(kBigger, 2 * kBlock, kOld), 4 * kBlock),
+              NVerdict::Torn},
+        SCase{"BiggerAtTheNewLengthOfOldBytesAndZeros", &kBigger, Zeroed(kOld, kBigger.size()),
+              NVerdict::Torn},
+        SCase{"BiggerAtTheNewLengthPartlyUnwritten", &kBigger,
+              Zeroed(Head(kBigger, 4 * kBlock), kBigger.size()), NVerdict::Torn},
+        SCase{"BiggerWithAForeignBlockPastTheOldEnd", &kBigger,
+              Mix(Head(kBigger, 5 * kBlock), 4 * kBlock, Pattern(5 * kBlock, 9)), NVerdict::Other},
+        SCase{"OldBytesAndZerosOfNoSavesLength", &kBigger, Zeroed(kOld, 4 * kBlock + 100), NVerdict::Other},
+        // a failed save writes the old bytes back over the grown file
+        // before it cuts it: the block across the old end is the old
+        // bytes up to it and the save's after
+        SCase{"BiggerWithTheOldBytesWrittenBack", &kBigger, Mix(kOld, kOld.size(), kBigger), NVerdict::Torn}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // A copy of the version before holds no blocks: only the whole file's

@@ -105,6 +105,8 @@ int CFailingFileSystemCalls::Open(const char* path, int flags, mode_t mode) cons
         return Fail(m_failures.open);
     if (m_failures.unnamed != 0 && unnamed)
         return Fail(m_failures.unnamed);
+    if (m_failures.intoExisting != 0 && writes && !creates && (flags & O_TRUNC) == 0)
+        return Fail(m_failures.intoExisting);
     if (m_failures.create != 0 && creates)
     {
         const std::string folder = m_failures.createIn != nullptr ? m_failures.createIn : "";

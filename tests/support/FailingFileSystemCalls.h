@@ -7,7 +7,7 @@
 // would write: a read-only disk still reads; create fails only the opens
 // that make a new file (O_CREAT, O_TMPFILE), as a folder that takes no new
 // file does; unnamed only the opens of an unnamed file, as on FAT or a
-// share.
+// share; intoExisting only those that would write into a file there.
 
 #include "streams/FileSystemCalls.h"
 
@@ -39,6 +39,10 @@ public:
         int listAttributes = 0;
         int getAttribute = 0;
         int unnamed = 0;
+        /// Opens that would write into an existing file (no O_CREAT, no
+        /// O_TRUNC) fail with it, as a share reached through GNOME's gvfs
+        /// refuses them while it makes and replaces files.
+        int intoExisting = 0;
         /// create fails only for files in this folder (null: in every one).
         const char* createIn = nullptr;
         /// write fails only for the file at this path when the set is made
