@@ -299,7 +299,7 @@ int OwMenuPopup::FilterEvent(wxEvent& event)
         Dismiss();
     if (type == wxEVT_IDLE && std::any_of(m_windows.begin(), m_windows.end(),
                                           [](const wxWeakRef<OwMenuWindow>& window)
-                                          { return window && window->IsClosedByCompositor(); }))
+                                          { return window && window->IsClosedOutside(); }))
         Dismiss();
     if (type == wxEVT_DESTROY && m_owner && IsOwnerOrAncestor(event.GetEventObject()))
         OwnerGoing();

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 
@@ -20,6 +21,7 @@ OwMenuWindow::OwMenuWindow(wxWindow* parent, OwMenu& menu, const SOwMenuColors& 
 
 OwMenuWindow::~OwMenuWindow()
 {
+    LeaveFrame();
     if (GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr)
         g_signal_handlers_disconnect_by_data(window, this);
     if (m_widget != nullptr)
@@ -75,6 +77,22 @@ void OwMenuWindow::ShowAnchored(const SOwMenuAnchor& anchor, wxWindow* relativeT
     GdkWindow* window = gtk_widget_get_window(m_widget);
     g_signal_connect(window, "moved-to-rect", G_CALLBACK(&OwMenuWindow::HandleMovedToRect), this);
     g_signal_connect(m_widget, "event", G_CALLBACK(&OwMenuWindow::HandleGrabbedPointer), this);
+    // The compositor sends a press on the top window's own title bar to
+    // the program, and GTK hands it to the title bar, its buttons or the
+    // window itself, never to wx: the first menu watches that window for
+    // it, ahead of its widgets (a gesture that sees the press on its way
+    // to them) and ahead of the window's own handlers.
+    if (dynamic_cast<OwMenuWindow*>(relativeTo) == nullptr)
+    {
+        m_frame = parent;
+        g_object_add_weak_pointer(G_OBJECT(parent), &m_frame);
+        GtkGesture* press = gtk_gesture_multi_press_new(parent);
+        gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);
+        gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+        g_signal_connect(press, "pressed", G_CALLBACK(&OwMenuWindow::HandleFramePress), this);
+        m_framePress = press;
+        g_signal_connect(parent, "event", G_CALLBACK(&OwMenuWindow::HandleFrameEvent), this);
+    }
     // The rectangle counts from the parent's own window.
     int originX = 0;
     int originY = 0;
@@ -122,15 +140,73 @@ void OwMenuWindow::TakeInput()
 
 void OwMenuWindow::ReleaseInput()
 {
+    LeaveFrame();
     GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;
     if (window != nullptr && IsPlacedByCompositor())
         gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(window)));
 }
 
-bool OwMenuWindow::IsClosedByCompositor() const
+bool OwMenuWindow::IsClosedOutside() const
 {
     GdkWindow* window = m_widget != nullptr ? gtk_widget_get_window(m_widget) : nullptr;
-    return IsPlacedByCompositor() && IsShown() && window != nullptr && !gdk_window_is_visible(window);
+    return m_decorationPressed ||
+           (IsPlacedByCompositor() && IsShown() && window != nullptr && !gdk_window_is_visible(window));
+}
+
+void OwMenuWindow::LeaveFrame()
+{
+    // (the gesture leaves the window as it goes; one whose window went
+    // before it is left alone)
+    if (m_frame == nullptr)
+        return;
+    g_signal_handlers_disconnect_by_data(m_frame, this);
+    g_object_unref(m_framePress);
+    m_framePress = nullptr;
+    g_object_remove_weak_pointer(G_OBJECT(m_frame), &m_frame);
+    m_frame = nullptr;
+}
+
+bool OwMenuWindow::PressedOutsideContents(void* frame, const void* gdkEvent)
+{
+    // A press on the window's contents becomes a wx event, which the
+    // menus' filter takes; one on what GTK draws around them (the title
+    // bar, its buttons, the resize edges) closes the menus and, as with
+    // GTK's own menus, goes no further.
+    auto* event = static_cast<GdkEvent*>(const_cast<void*>(gdkEvent));
+    if (event == nullptr || (event->type != GDK_BUTTON_PRESS && event->type != GDK_2BUTTON_PRESS &&
+                             event->type != GDK_3BUTTON_PRESS && event->type != GDK_TOUCH_BEGIN))
+        return false;
+    GtkWidget* contents = GTK_IS_BIN(frame) ? gtk_bin_get_child(GTK_BIN(frame)) : nullptr;
+    GtkWidget* target = gtk_get_event_widget(event);
+    return contents == nullptr || target == nullptr ||
+           (target != contents && !gtk_widget_is_ancestor(target, contents));
+}
+
+void OwMenuWindow::HandleFramePress(void* gesture, int, double, double, void* self)
+{
+    // The title bar's buttons: claimed, the press reaches none of them.
+    auto* press = static_cast<GtkGesture*>(gesture);
+    const GdkEvent* event =
+        gtk_gesture_get_last_event(press, gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(press)));
+    if (!PressedOutsideContents(gtk_event_controller_get_widget(GTK_EVENT_CONTROLLER(press)), event))
+    {
+        gtk_gesture_set_state(press, GTK_EVENT_SEQUENCE_DENIED);
+        return;
+    }
+    static_cast<OwMenuWindow*>(self)->m_decorationPressed = true;
+    wxWakeUpIdle();
+    gtk_gesture_set_state(press, GTK_EVENT_SEQUENCE_CLAIMED);
+}
+
+int OwMenuWindow::HandleFrameEvent(void* frame, void* event, void* self)
+{
+    // The title bar itself and the edges are the window's own: the
+    // gesture does not see a press there, and its handlers come after.
+    if (!PressedOutsideContents(frame, event))
+        return FALSE;
+    static_cast<OwMenuWindow*>(self)->m_decorationPressed = true;
+    wxWakeUpIdle();
+    return TRUE;
 }
 
 void OwMenuWindow::HandleMovedToRect(void*, const void*, const void* placed, int, int, void* self)

@@ -44,9 +44,12 @@ public:
     void TakeInput();
     /// Ends the grab ShowAnchored or TakeInput took, before the window hides.
     void ReleaseInput();
-    /// Whether the compositor took the window down (a click outside the
-    /// program closes its popups) while it is meant to show.
-    bool IsClosedByCompositor() const;
+    /// Whether a click outside the menus closed the window while it is
+    /// meant to show: the compositor took it down (a click outside the
+    /// program closes its popups), or the press landed on the decorations
+    /// GTK draws around the top window (its title bar), which make no wx
+    /// events.
+    bool IsClosedOutside() const;
     /// Where the compositor put the window, relative to the window it was
     /// shown from; empty until the compositor has said.
     wxRect GetPlacedRect() const { return m_placed; }
@@ -67,10 +70,25 @@ private:
     /// A pointer event the seat grab handed to the window itself rather
     /// than to its contents: one over a program window GDK lost track of.
     static int HandleGrabbedPointer(void* widget, void* event, void* self);
+    /// A press on its way into the top window a menu was shown from:
+    /// seen before the widgets it is for (the gesture), and before the
+    /// window's own handlers where it is for the window itself (its event).
+    static void HandleFramePress(void* gesture, int count, double x, double y, void* self);
+    static int HandleFrameEvent(void* frame, void* event, void* self);
+    /// Whether a GdkEvent is a press on what GTK draws around the
+    /// contents of the GtkWindow frame.
+    static bool PressedOutsideContents(void* frame, const void* event);
+    /// Stops watching that window.
+    void LeaveFrame();
 
     OwMenu* m_menu;
     SOwMenuColors m_colors;
     OwMenuLayout m_layout;
     int m_selection = -1;
     wxRect m_placed;
+    /// The top window's GtkWindow, watched while this first menu shows;
+    /// null once it is gone.
+    void* m_frame = nullptr;
+    void* m_framePress = nullptr; ///< the GtkGesture watching it
+    bool m_decorationPressed = false;
 };

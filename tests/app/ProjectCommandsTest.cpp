@@ -249,8 +249,9 @@ TEST_F(CProjectCommandsTest, OpeningAProjectWhoseSaveWasInterruptedOffersTheKept
     EXPECT_EQ(
         Prompts().messages[0].text,
         L"The project could not be saved to this file:\n" + target.wstring() +
-            L" (error 1117)\nInput/output error\n\nThe file may be damaged. The project as it was before "
-            L"this save is kept here:\n" +
+            L" (error 1117)\nInput/output error\n\nThe file may be damaged. To get back the project as it "
+            L"was before this save, open the project again: the program offers to put it back. Until then "
+            L"its bytes are kept here (this copy does not open as a project):\n" +
             copy.wstring());
     std::wstring expected = question(copy);
     // No to saving the changes first, then Yes to putting the copy back.

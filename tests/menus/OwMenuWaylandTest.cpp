@@ -374,6 +374,69 @@ TEST_F(OwMenuWayland, AClickInTheWindowBesideTheMenuClosesItAndTheNextClickActs)
     }
 }
 
+// On Weston and mutter GTK draws the window's title bar and handles a press
+// there itself, without wx: the menu stayed open. A press on the title or on
+// a button of the title bar closes the menu and goes no further, as with
+// GTK's own menus: the title takes the next press for no double click, the
+// button does not act. On sway that side of the window is the compositor's,
+// outside the program.
+TEST_F(OwMenuWayland, APressOnTheTitleBarClosesTheMenuAndGoesNoFurther)
+{
+    struct SCase
+    {
+        const char* what;
+        wxPoint at;
+        bool pressAgain;
+    };
+    const SCase cases[] = {
+        {"the title", s_window.GetPosition() + wxPoint(s_window.width / 2, -12 * Scale()), true},
+        {"the maximize button", wxPoint(s_window.GetRight() - 52 * Scale(), s_window.y - 19 * Scale()),
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int presses = 0;
+        const auto press = [&](wxMouseEvent& event)
+        {
+            ++presses;
+            event.Skip();
+        };
+        s_panel->Bind(wxEVT_LEFT_DOWN, press);
+        bool closed = false;
+        const unsigned chosen = Track(
+            [&](wxPoint at)
+            {
+                // Over the menu first: there the window has the pointer back.
+                s_input->Move(Centre(at, 0, 0));
+                s_input->Click(c.at, 1);
+                closed = PumpUntil([] { return OwMenuPopup::GetActive()->GetTracking().IsDone(); },
+                                   std::chrono::seconds(2));
+            },
+            "menu-wayland-title-bar.png", true);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(chosen, 0u);
+        if (c.pressAgain)
+        {
+            s_input->Button(1, true);
+            s_input->Button(1, false);
+        }
+        PumpUntil([] { return s_frame->IsMaximized(); }, std::chrono::milliseconds(500));
+        EXPECT_FALSE(s_frame->IsMaximized()) << "the press that closed the menu went on to the title bar";
+        if (s_frame->IsMaximized())
+        {
+            s_frame->Maximize(false);
+            PumpUntil([] { return Find(ScreenImage(CXInput::Output()), kFrameColour) == s_window; },
+                      std::chrono::seconds(5));
+        }
+        EXPECT_EQ(presses, 0);
+        s_input->Click(wxPoint(s_window.GetRight() - 30, s_window.y + 20), 1);
+        PumpUntil([&] { return presses > 0; }, std::chrono::seconds(2));
+        s_panel->Unbind(wxEVT_LEFT_DOWN, press);
+        EXPECT_EQ(presses, 1) << "the next click did not reach the window";
+    }
+}
+
 TEST_F(OwMenuWayland, TheLastItemOfAMenuNearTheBottomIsChosenByAClick)
 {
     int hovered = -1;

@@ -299,8 +299,12 @@ TEST_F(ReportExport, EachTargetInOneCall)
                   bom + Utf16(ReportOf(m_doc, i)));
     EXPECT_EQ(separate.positions.back(), 1000);
 
+    // The dialog's file name stays unused: no file is made, and the words say the clipboard.
     CRecordingUi clip;
-    EXPECT_TRUE(CReportExport::Export(m_doc, EXPORT_TARGET_CLIPBOARD, {true, false, true}, {}, &clip));
+    EXPECT_TRUE(CReportExport::Export(m_doc, EXPORT_TARGET_CLIPBOARD, {true, false, true},
+                                      (m_dir / "TerrionLink Data").wstring(), &clip));
+    EXPECT_EQ(clip.texts, (std::vector<std::wstring>{L"Please wait while preparing for export...",
+                                                     L"Please wait while copying to the clipboard..."}));
     ASSERT_EQ(clip.clipboard.size(), 1u);
     std::wstring tabbed = joined;
     std::replace(tabbed.begin(), tabbed.end(), L';', L'\t');
@@ -541,9 +545,9 @@ TEST_F(ReportExport, TargetsThatAreNoFileOrCannotBeMendedSaySo)
              std::ofstream(p, std::ios::binary) << old;
              fs::create_hard_link(p, p.string() + ".link");
          },
-         L" (error 1117)\nInput/output error\n\nThe file may be damaged. Its content before this export is "
-         L"kept "
-         L"here:\n",
+         L" (error 1117)\nInput/output error\n\nThe file may be damaged: export into it again to write it "
+         L"whole. Until then its content before this export is kept here, behind a short record, so it "
+         L"does not open as it is:\n",
          true},
     };
     for (const SCase& c : cases)
@@ -580,6 +584,17 @@ TEST_F(ReportExport, TargetsThatAreNoFileOrCannotBeMendedSaySo)
             {
                 const std::vector<std::uint8_t> kept = ReadFile(fs::path(copy));
                 EXPECT_TRUE(std::string(kept.begin(), kept.end()).ends_with(old)) << "the old content kept";
+                // Kept until an export into the file succeeds, as the
+                // message says: that one removes it.
+                CRecordingUi again;
+                if (numbered)
+                    EXPECT_GT(CReportExport::WriteSeparateFiles(m_doc, {false, true},
+                                                                (m_dir / "data.csv").wstring(), &again),
+                              0);
+                else
+                    EXPECT_TRUE(CReportExport::WriteOneFile(m_doc, {true, true}, target.wstring(), &again));
+                EXPECT_EQ(again.messages, std::vector<std::wstring>{});
+                EXPECT_FALSE(fs::exists(fs::path(copy))) << "the copy outlived a whole export";
             }
             fs::remove_all(m_dir.Path());
             fs::create_directory(m_dir.Path());
