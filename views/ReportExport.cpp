@@ -144,7 +144,7 @@ bool CReportExport::Export(const CTerrionDoc& doc, NExportTarget target, const T
     case EXPORT_TARGET_CLIPBOARD:
     {
         Platform::CClipboardData data;
-        PutClipboardText(ClipboardText(doc, included, ui, path), data, ui);
+        PutClipboardText(ClipboardText(doc, included, ui), data, ui);
         HandOver(ui, doc, included);
         done = ui && ui->PutOnClipboard(data);
         break;
@@ -256,10 +256,11 @@ int CReportExport::WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& i
 }
 
 std::wstring CReportExport::ClipboardText(const CTerrionDoc& doc, const TIncluded& included,
-                                          CReportExportUi* ui, const std::wstring& path)
+                                          CReportExportUi* ui)
 {
     Progress(ui, 0);
-    ProgressText(ui, CreatingText(path));
+    // No file is made: the words are the copy's.
+    ProgressText(ui, Resources::CStringTable::Text(Resources::Ids::kCopyingSeries));
     return ClipboardReports(doc, included, ui);
 }
 

@@ -55,9 +55,8 @@ public:
     static int WriteSeparateFiles(const CTerrionDoc& doc, const TIncluded& included, const std::wstring& path,
                                   CReportExportUi* ui);
     /// The clipboard text: the joined reports with every ';' turned into a
-    /// TAB; the bar from 0 to 900 with the text that names path.
-    static std::wstring ClipboardText(const CTerrionDoc& doc, const TIncluded& included, CReportExportUi* ui,
-                                      const std::wstring& path = {});
+    /// TAB; the bar from 0 to 900 with the copy's words.
+    static std::wstring ClipboardText(const CTerrionDoc& doc, const TIncluded& included, CReportExportUi* ui);
     /// The clipboard's bytes: UTF-16LE code units and one 16-bit zero; the
     /// bar from 900 towards 950 as they are made.
     static std::vector<std::uint8_t> ClipboardBytes(const std::wstring& text, CReportExportUi* ui = nullptr);

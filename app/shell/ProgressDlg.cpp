@@ -35,6 +35,12 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
         m_partOfOwner = true;
     }
     Create(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_RAISED);
+    // wxWidgets gives a window without a caption an empty title bar, so that
+    // GTK draws its shadow around it: as a subsurface the shadow lies within
+    // the surface, whose corner, not the window's, goes where the window is
+    // placed. Without it the window sits where it is put.
+    if (m_partOfOwner)
+        gtk_window_set_titlebar(GTK_WINDOW(m_widget), nullptr);
     gtk_window_set_accept_focus(GTK_WINDOW(m_widget), FALSE);
     Bind(wxEVT_CLOSE_WINDOW,
          [](wxCloseEvent& event)
@@ -45,13 +51,35 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
                  event.Skip();
          });
     m_gauge = new wxGauge(this, 2066, 1000, wxDefaultPosition, wxSize(320, -1));
+    // The line keeps the window's width, wide enough for the works' own
+    // words: a longer text (a path) is fitted to it, not cut at the edge.
     m_label = new wxStaticText(this, 2067,
-                               wxString(Resources::CStringTable::Text(Resources::Ids::kAppProgressWait)));
+                               wxString(Resources::CStringTable::Text(Resources::Ids::kAppProgressWait)),
+                               wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    int width = 320;
+    for (const unsigned words :
+         {Resources::Ids::kAppProgressWait, Resources::Ids::kPreparingExport, Resources::Ids::kCopyingSeries})
+        width = std::max(width, m_label->GetTextExtent(wxString(Resources::CStringTable::Text(words))).x);
+    m_label->SetMinSize(wxSize(width, m_label->GetBestSize().y));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_gauge, 0, wxEXPAND | wxALL, 10);
     sizer->Add(m_label, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
+    Place();
+}
+
+void CProgressDlg::Place()
+{
     CentreOnParent();
+    // Inside the main window where it fits, its left and top edges first.
+    wxWindow* top = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+    if (!top)
+        return;
+    const wxRect inside(top->ClientToScreen(wxPoint(0, 0)), top->GetClientSize());
+    const wxSize size = GetSize();
+    const int x = std::max(inside.x, std::min(GetPosition().x, inside.GetRight() + 1 - size.x));
+    const int y = std::max(inside.y, std::min(GetPosition().y, inside.GetBottom() + 1 - size.y));
+    Move(x, y);
 }
 
 bool CProgressDlg::Show(bool show)
@@ -104,5 +132,44 @@ void CProgressDlg::SetText(const wxString& text)
     if (text == m_text)
         return;
     m_text = text;
-    m_label->SetLabel(text);
+    m_label->SetLabelText(Fitted(text)); // a '&' in a path is no mnemonic
+}
+
+wxString CProgressDlg::GetShownText() const
+{
+    return m_label->GetLabelText();
+}
+
+wxString CProgressDlg::ShortenedHead(const wxString& head, const wxString& tail, int width) const
+{
+    const auto with = [&](std::size_t keep)
+    { return head.Left((keep + 1) / 2) + L"..." + head.Right(keep / 2) + tail; };
+    if (m_label->GetTextExtent(with(0)).x > width)
+        return {};
+    // The most characters of head that still fit.
+    std::size_t fits = 0;
+    std::size_t tooMany = head.length();
+    while (tooMany - fits > 1)
+    {
+        const std::size_t keep = fits + (tooMany - fits) / 2;
+        (m_label->GetTextExtent(with(keep)).x <= width ? fits : tooMany) = keep;
+    }
+    return with(fits);
+}
+
+wxString CProgressDlg::Fitted(const wxString& text) const
+{
+    const int width = m_label->GetSize().x;
+    if (width <= 0 || m_label->GetTextExtent(text).x <= width)
+        return text;
+    // The file name is what follows the path's last separator.
+    if (const int name = text.Find(L'/', true); name != wxNOT_FOUND)
+    {
+        const wxString fitted = ShortenedHead(text.Left(static_cast<std::size_t>(name)),
+                                              text.Mid(static_cast<std::size_t>(name)), width);
+        if (!fitted.empty())
+            return fitted;
+    }
+    const wxString fitted = ShortenedHead(text, {}, width);
+    return fitted.empty() ? wxString(L"...") : fitted;
 }

@@ -11,7 +11,8 @@
 // refuses the focus; on Wayland, where a window of its own would be
 // activated by the compositor whatever it asks, it is a part of its owner's
 // window (a subsurface), as GTK's tool tips are. It refuses the window
-// manager's close: its work goes on, and its owner closes it.
+// manager's close: its work goes on, and its owner closes it. It opens
+// centred on its owner and inside the main window where it fits.
 
 #include <wx/dialog.h>
 
@@ -31,18 +32,30 @@ public:
 
     /// Moves the bar to position (0 to 1000).
     void SetPos(int position);
-    /// Replaces the text line; an equal text changes nothing.
+    /// Replaces the text line; an equal text changes nothing. A text too
+    /// wide for the window is shortened in its middle: a path in it loses
+    /// characters of its folders, so that its file name and the words after
+    /// it stay whole.
     void SetText(const wxString& text);
 
     int GetPos() const;
+    /// The text as given; GetShownText() as the line shows it.
     wxString GetText() const { return m_text; }
+    wxString GetShownText() const;
     /// How often the bar was set, for the redraw rules (1000 sets it twice).
     int BarSets() const { return m_barSets; }
     /// Whether it is a part of its owner's window rather than a window of its own.
     bool IsPartOfOwner() const { return m_partOfOwner; }
 
 private:
+    /// Centred on its owner, within the main window.
+    void Place();
     void SetBar(int value);
+    /// head + tail with as few characters of head's middle as needed
+    /// replaced by "...", so that it fits width; empty when none does.
+    wxString ShortenedHead(const wxString& head, const wxString& tail, int width) const;
+    /// text as it fits the line.
+    wxString Fitted(const wxString& text) const;
 
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_label = nullptr;

@@ -1,8 +1,10 @@
 #include "platform/wx/InputHold.h"
 
 #include "platform/wx/ModalDialogs.h"
+#include "platform/wx/WaitingInputDrop.h"
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -34,6 +36,23 @@ SHeldInput& Held()
     static SHeldInput held;
     return held;
 }
+
+/// A box that opens while the input is held (an export's failed file)
+/// would take the keys typed meanwhile as its answer: they go first.
+class CBoxWhileHeld : public wxModalDialogHook
+{
+public:
+    CBoxWhileHeld() { Register(); }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        if (CInputHold::IsHeld())
+            CWaitingInputDrop::Now();
+        return wxID_NONE; // the dialog shows as usual
+    }
+    void Exit(wxDialog*) override {}
+};
 
 void PostAll(std::vector<std::function<void()>> actions)
 {
@@ -99,6 +118,7 @@ void GiveBack(std::vector<wxWeakRef<wxWindow>> windows, std::vector<wxWeakRef<wx
 
 CInputHold::CInputHold()
 {
+    static CBoxWhileHeld boxes;
     SHeldInput& held = Held();
     if (held.holds++ > 0)
         return;
@@ -121,6 +141,9 @@ CInputHold::~CInputHold()
     SHeldInput& held = Held();
     if (--held.holds > 0)
         return;
+    // While the work held the main loop, what the user did meanwhile waited
+    // for it; it would act once the windows are enabled.
+    CWaitingInputDrop::Now();
     wxEndBusyCursor();
     // A modal dialog opened meanwhile left the disabled windows alone, and
     // gives back only those it disabled itself: the windows stay beneath it

@@ -4,6 +4,9 @@
 // without running the program's own commands meanwhile: the shown top-level
 // windows are disabled, so GTK hands them no key or pointer event and
 // wxWidgets ignores the window manager's close, and the busy cursor shows.
+// A command that holds the main loop itself leaves the input waiting for
+// the loop instead: it is dropped when the last hold ends, and before a box
+// opens meanwhile (CWaitingInputDrop), so it never acts afterwards.
 // Holds may overlap; the windows come back with the last one, with the
 // keyboard where it was, or, beneath a modal dialog opened meanwhile and
 // still open, once that dialog has closed. A close the program asks for itself still comes:

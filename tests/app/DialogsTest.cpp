@@ -182,6 +182,21 @@ TEST_F(CDialogsTest, ProgressBarIsSetTwiceForTheEndAndNotAgainForTheSamePosition
     EXPECT_EQ(progress.GetPos(), 1000);
     progress.SetText(L"Reading");
     EXPECT_EQ(progress.GetText(), L"Reading");
+    EXPECT_EQ(progress.GetShownText(), L"Reading");
+
+    // A long export path loses the middle of its folders, not its file name
+    // or the words after it, and stays inside the window.
+    const wxString path = L"/home/surveyor/" + wxString(L'x', 180) + L"/R&D walls.csv";
+    progress.SetText(L"Creating " + path + L" ...");
+    EXPECT_EQ(progress.GetText(), L"Creating " + path + L" ...");
+    const wxString shown = progress.GetShownText();
+    EXPECT_TRUE(shown.StartsWith(L"Creating /")) << shown;
+    EXPECT_TRUE(shown.EndsWith(L"x/R&D walls.csv ...")) << shown;
+    EXPECT_TRUE(shown.Contains(L"...x")) << shown;
+    const wxWindow* line = progress.FindWindow(2067);
+    ASSERT_NE(line, nullptr);
+    EXPECT_LE(line->GetTextExtent(shown).x, line->GetSize().x);
+    EXPECT_LE(line->GetRect().GetRight(), progress.GetClientSize().x);
 }
 
 TEST_F(CDialogsTest, TheConfigStoreWritesIntoAFolderItCreates)

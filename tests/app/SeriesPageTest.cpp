@@ -5,7 +5,8 @@
 // progress while it holds the main loop and leaves no stale grid behind.
 // The progress window of copy and export: its first paint says what the
 // work does (screenshots of both), it leaves the keyboard with the main
-// window, and it refuses the window manager's close while its work runs.
+// window, and it refuses the window manager's close while its work runs;
+// keys, clicks and a close made while it shows are dropped when it ends.
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/Screenshots.h"
@@ -41,6 +42,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <atomic>
@@ -536,6 +539,133 @@ TEST_F(CSeriesPageTest, TheProgressWindowsFirstPaintSaysWhatTheWorkDoesAndLeaves
         EXPECT_TRUE(Prompts().messages.empty());
     }
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+/// Keys, a click and the window manager's close as the X server gets them
+/// from the user and the window manager, through another connection;
+/// Sync() returns once the server has them all.
+class CUserAtTheServer
+{
+public:
+    CUserAtTheServer() : m_display(XOpenDisplay(nullptr)) {}
+    ~CUserAtTheServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    CUserAtTheServer(const CUserAtTheServer&) = delete;
+    CUserAtTheServer& operator=(const CUserAtTheServer&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+    void Key(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, key);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+    }
+    void MoveTo(const wxPoint& at) { XTestFakeMotionEvent(m_display, -1, at.x, at.y, 0); }
+    void Click(const wxPoint& at)
+    {
+        MoveTo(at);
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+    }
+    void Close(wxWindow* topLevel)
+    {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = RealizedXWindow(topLevel);
+        close.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, close.xclient.window, False, NoEventMask, &close);
+    }
+    void Sync() { XSync(m_display, False); }
+
+private:
+    Display* m_display;
+};
+
+// What the user types or clicks while the work holds the main loop waits
+// for the loop: it is dropped when the work ends, so Delete and Return
+// answer no question unseen, a click selects no cell, and Alt+F4 closes
+// nothing. Keys typed after the work act as usual.
+TEST_F(CSeriesPageTest, InputMadeWhileTheProgressWindowShowsIsDroppedWhenTheWorkEnds)
+{
+    Frame().SetSize(0, 0, 1000, 700);
+    Frame().Raise();
+    Open(WriteProject(40));
+    ASSERT_TRUE(WaitUntilActive(&Frame(), 5000)) << "the main window never had the keyboard";
+    CUserAtTheServer user;
+    ASSERT_TRUE(user.IsOpen());
+    CGridCtrl& grid = Page().Grid();
+    SGridRect cell;
+    ASSERT_TRUE(grid.GetPlainCellRect(CTabGrid::SeriesRow(2), CTabGrid::colName, &cell));
+    const wxPoint onCell =
+        grid.ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    // The display's keys go to the window under the pointer.
+    user.MoveTo(onCell);
+    user.Sync();
+    const std::wstring all = L"Selected objects: 40      Total objects: 40        ";
+    const std::wstring path = (m_temp / "held.csv").wstring();
+
+    const struct
+    {
+        const char* name;
+        int command;
+    } cases[] = {{"copy", AppIds::kCopyRows}, {"CSV export", AppIds::kExportCsv}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Delete acts on the grid's focus cell's page once the grid has one.
+        grid.SetFocusCell(CTabGrid::SeriesRow(0), CTabGrid::colName);
+        Command(AppIds::kSelectAllRows);
+        grid.SetFocus();
+        Pump();
+        ASSERT_EQ(Page().GetSelectionText(), all);
+        bool typed = false;
+        CPageProgress::SetFirstPaintHook(
+            [&](CProgressDlg&)
+            {
+                user.Key(XK_Delete);
+                user.Key(XK_Return);
+                user.Click(onCell);
+                user.Close(&Frame());
+                user.Sync();
+                typed = true;
+            });
+        if (c.command == AppIds::kExportCsv)
+            AnswerCsvExport(path);
+        Command(c.command);
+        CPageProgress::SetFirstPaintHook({});
+        CExportDialogBase::SetTestHooks({});
+        ASSERT_TRUE(typed) << "no progress window";
+        for (int i = 0; i < 20; ++i)
+        {
+            Pump();
+            wxMilliSleep(10);
+        }
+        ASSERT_NE(App().MainFrame(), nullptr) << "closed by the close asked for during the work";
+        EXPECT_TRUE(Prompts().messages.empty()) << "a question came of the keys";
+        EXPECT_EQ(Frame().Document().GetSeriesCount(), 40);
+        EXPECT_EQ(wxString(Page().GetSelectionText()), wxString(all)) << "the click selected a cell";
+    }
+
+    // A key typed after the work acts: Delete asks its question (No keeps the series).
+    Prompts().answers = {CUserPrompts::answerNo};
+    user.Key(XK_Delete);
+    user.Sync();
+    ASSERT_TRUE(PumpUntil([this] { return !Prompts().messages.empty(); }))
+        << "Delete after the work did nothing";
+    EXPECT_EQ(Prompts().messages[0].text,
+              wxString(Resources::CStringTable::Text(Resources::Ids::kGridDeleteQuestion)));
+    EXPECT_EQ(Frame().Document().GetSeriesCount(), 40);
+    // And a click selects its cell.
+    user.Click(onCell);
+    user.Sync();
+    EXPECT_TRUE(PumpUntil([&] { return Page().GetSelectionText() != all; }))
+        << "a click after the work did nothing";
 }
 
 // The window manager's close of the progress window (Alt+F4, its close box)
