@@ -247,11 +247,11 @@ bool ReadAttribute(int fd, const std::string& name, std::vector<char>& value)
 
 // Copies size bytes of from, from its offset fromAt, into to at its
 // offset toAt; crc, if given, gets their CRC-32. 0 or errno. With toEnd,
-// size is only where the file was thought to end: the copy goes on to the
-// real end, before or past it, and size gets what was copied (a share's
-// cache may hold the size of a file another client has changed since).
-int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t& size, std::uint32_t* crc = nullptr,
-             bool toEnd = false)
+// size is not asked: the copy goes on to from's real end, whatever size
+// its file showed (a share's cache may hold the size of a file another
+// client has changed since), and *toEnd gets what was copied.
+int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t size, std::uint32_t* crc = nullptr,
+             off_t* toEnd = nullptr)
 {
     if (lseek(to, toAt, SEEK_SET) != toAt)
         return errno;
@@ -259,13 +259,14 @@ int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t& size, std::uint3
     if (crc != nullptr)
         *crc = 0;
     off_t at = 0;
-    while (toEnd || at < size)
+    while (toEnd != nullptr || at < size)
     {
-        const off_t want = toEnd ? static_cast<off_t>(kCopyBlock) : std::min<off_t>(size - at, kCopyBlock);
+        const off_t want =
+            toEnd != nullptr ? static_cast<off_t>(kCopyBlock) : std::min<off_t>(size - at, kCopyBlock);
         const ssize_t n = pread(from, block.data(), static_cast<std::size_t>(want), fromAt + at);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0 && toEnd)
+        if (n == 0 && toEnd != nullptr)
             break;
         if (n <= 0)
             return n < 0 ? errno : EIO;
@@ -276,7 +277,8 @@ int CopyFile(int from, off_t fromAt, int to, off_t toAt, off_t& size, std::uint3
             *crc = CKeptCopyRecord::ExtendCrc(*crc, block.data(), static_cast<std::size_t>(n));
         at += n;
     }
-    size = at;
+    if (toEnd != nullptr)
+        *toEnd = at;
     return 0;
 }
 
@@ -350,9 +352,9 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     // its way back, and two mounts could write into it at once: a new file
     // renamed over it leaves the server's file whole, at the price of what
     // the server kept of it beyond its bytes (its ACL, attributes, owner).
-    const bool onShare = m_exists && CKeptCopies::LocksMayNotReach(m_targetFd);
+    m_onShare = m_exists && CKeptCopies::LocksMayNotReach(m_targetFd);
     // What a share shows read-only (its DOS read-only flag) stays so.
-    if (onShare && (old.st_mode & 0222) == 0)
+    if (m_onShare && (old.st_mode & 0222) == 0)
         Fail(EACCES);
     const int error = MakeTemporary();
     // Stale temporary files are ours when the folder shows them as it shows
@@ -368,12 +370,12 @@ CAtomicFileWriter::CAtomicFileWriter(const std::wstring& target, mode_t* foundTy
     // The folder takes no new file, or a new one would not be what the
     // file was: then the file is written into, where the file system lets
     // it be (tried before any byte changes).
-    m_inPlace = error != 0 || (m_exists && !KeepsIdentity(old, onShare));
+    m_inPlace = error != 0 || (m_exists && !KeepsIdentity(old, m_onShare));
     if (m_inPlace)
     {
         // A share's size may be a stale one of its cache: no cut is tried
         // there, where the copy beside the file is what is tried first.
-        if (const int refused = onShare ? m_inPlaceRefused : RefusesInPlace(old.st_size); refused != 0)
+        if (const int refused = m_onShare ? m_inPlaceRefused : RefusesInPlace(old.st_size); refused != 0)
         {
             if (error != 0)
                 Fail(refused);
@@ -622,7 +624,7 @@ void CAtomicFileWriter::CommitByRename()
     // unless a share will not rename an open file. On a share it goes
     // first: smbnetfs removes the old file before it finds the new one
     // open and refuses, and a save ended then would leave no file at all.
-    if (!published && m_fd >= 0 && CKeptCopies::LocksMayNotReach(m_fd))
+    if (!published && m_fd >= 0 && m_onShare)
     {
         close(m_fd);
         m_fd = -1;
@@ -736,7 +738,7 @@ int CAtomicFileWriter::KeepOldContent()
     // new file; its copy must lie beside it even so, where every mount,
     // user and computer that opens the file sees it: one on the local
     // disk would leave a tear the others open as if whole.
-    if (CKeptCopies::LocksMayNotReach(m_targetFd))
+    if (m_onShare)
         return beside();
     return beside() == 0 ? 0 : inStateFolder();
 }
@@ -785,7 +787,6 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
     // The record ties the copy to this file and this save; it goes in
     // front of the old bytes once their CRC is known.
     CKeptCopyRecord record;
-    record.keptSize = static_cast<std::uint64_t>(m_oldSize);
     record.writtenSize = static_cast<std::uint64_t>(m_size);
     record.blockCrcs = m_blockCrcs;
     if (m_blockFill > 0)
@@ -797,7 +798,7 @@ int CAtomicFileWriter::MakeKeptCopy(const CSiblingName& names, const CSiblingNam
         record.path = m_copies->Target();
     // The old content is read to its real end, whatever size was seen.
     int error =
-        CopyFile(m_targetFd, 0, fd, static_cast<off_t>(record.Length()), m_oldSize, &record.keptCrc, true);
+        CopyFile(m_targetFd, 0, fd, static_cast<off_t>(record.Length()), 0, &record.keptCrc, &m_oldSize);
     if (error == 0)
     {
         record.keptSize = static_cast<std::uint64_t>(m_oldSize);

@@ -142,6 +142,7 @@ private:
     std::string m_keptCopy;   ///< the old content while it is overwritten
     int m_keptFd = -1;        ///< held (flock) until the copy is removed
     off_t m_keptOffset = 0;   ///< where the old bytes start in it
+    bool m_onShare = false;   ///< the target is on a share: a lock may not reach another mount
     bool m_inPlace = false;
     bool m_committed = false;
 };

@@ -236,7 +236,7 @@ void CKeptCopies::RemoveSuperseded(ino_t inode, bool inodes) const
     // (an empty one keeps nothing: emptied where its maker alone may
     // remove it, as in a sticky folder)
     for (SCandidate& copy : copies)
-        if (!copy.held && (copy.record ? ofTarget(copy) : copy.info.st_size == 0) && !MayBeLive(copy))
+        if ((copy.record ? ofTarget(copy) : copy.info.st_size == 0) && !MayBeLive(copy))
             RemoveUnheld(copy);
     CloseAll(copies);
 
